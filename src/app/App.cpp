@@ -1,0 +1,58 @@
+#include "app/App.h"
+
+#include <iostream>
+
+#include "game/Registration.h"
+#include "platform/DataLoader.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+fs::path defaultDataDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::canonical(fs::path("/proc/self/exe"), ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    fs::path beside = exe.parent_path() / "data";
+    if (fs::exists(beside / "build-order.json", ec)) return beside;
+    return VELLINOR_SOURCE_DATA_DIR;
+}
+
+int runApp(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::cerr << "vellinor: " << error << "\n\n" << usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    vel::registerEngineTypes(vel::registry());
+    game::registerGameTypes(vel::registry());
+
+    fs::path data = options.dataDir.empty() ? defaultDataDir(argc > 0 ? argv[0] : nullptr) : fs::path(options.dataDir);
+    if (!fs::exists(data / "build-order.json")) {
+        std::cerr << "vellinor: no game data in " << data << " (build-order.json is missing)\n";
+        return 2;
+    }
+    try {
+        vel::Engine engine({data});
+        std::string first = options.scene;
+        if (first.empty() && !engine.buildOrder().empty()) first = engine.buildOrder().front();
+        if (!engine.loader().sceneExists(first)) {
+            std::cerr << "vellinor: no scene named \"" << first << "\" in " << data / "scenes" << "\n";
+            return 2;
+        }
+        engine.loadSceneNow(first);
+        return options.headless ? runHeadless(engine, options) : runWindowed(engine, options);
+    } catch (const vel::DataError& e) {
+        std::cerr << "vellinor: data error: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace app

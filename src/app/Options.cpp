@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace app {
+
+std::string usage() {
+    return
+        "Usage: vellinor [options]\n"
+        "  --help                 show this help\n"
+        "  --fullscreen           start in full screen (F11 toggles it)\n"
+        "  --quiet                do not echo debug lines to stderr\n"
+        "  --data DIR             use another data folder (default: the built one)\n"
+        "  --user-dir DIR         keep progress, leaderboard and analytics files in DIR\n"
+        "  --platform P           ios, android or other (default: other)\n"
+        "  --scene NAME           start at scene NAME, after the app's start-up\n"
+        "  --headless             run without a window, 1/60 s a frame, as fast as possible\n"
+        "  --seconds S            headless: run S seconds (0: the start-up and one frame)\n"
+        "  --script FILE          headless: run a runner script (docs/automation.md)\n"
+        "  --dump FILE            headless: write what was seen as JSON at the end\n"
+        "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
+        "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
+        "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    auto value = [&](int& i, std::string& out) {
+        if (i + 1 >= argc) {
+            error = std::string(argv[i]) + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--data") {
+            if (!value(i, o.dataDir)) return false;
+        } else if (a == "--user-dir") {
+            if (!value(i, o.userDir)) return false;
+        } else if (a == "--platform") {
+            if (!value(i, o.platform)) return false;
+            if (o.platform != "ios" && o.platform != "android" && o.platform != "other") {
+                error = "--platform must be ios, android or other";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(i, o.scene)) return false;
+        } else if (a == "--script") {
+            if (!value(i, o.script)) return false;
+        } else if (a == "--dump") {
+            if (!value(i, o.dump)) return false;
+        } else if (a == "--seconds") {
+            std::string s;
+            if (!value(i, s)) return false;
+            char* end = nullptr;
+            o.seconds = std::strtod(s.c_str(), &end);
+            if (end == s.c_str() || *end != '\0' || o.seconds < 0) {
+                error = "--seconds needs a number of seconds, 0 or more";
+                return false;
+            }
+        } else if (a == "--render-audio") {
+            if (!value(i, o.renderAudio)) return false;
+        } else if (a == "--contact-sheet") {
+            if (!value(i, o.contactSheet)) return false;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the game and of its headless runner.
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool quiet = false;
+    bool fullscreen = false;
+    std::string dataDir;       // --data: another data folder
+    std::string userDir;       // --user-dir: where the progress and service files live
+    std::string platform;      // --platform ios|android|other
+    std::string scene;         // --scene: start at this scene (after the app's start-up)
+    std::string script;        // --script: runner script
+    std::string dump;          // --dump: write what was seen as JSON
+    double seconds = -1;       // --seconds: headless run length; -1 when not given
+    std::string renderAudio;   // --render-audio DIR
+    std::string contactSheet;  // --contact-sheet FILE
+    bool checkLevels = false;  // --check-levels [NAME ...]
+    std::vector<std::string> levelNames;
+};
+
+/// Parses the arguments; on a bad one returns false with a message.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usage();
+
+}  // namespace app

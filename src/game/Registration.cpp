@@ -1,0 +1,10 @@
+#include "game/Registration.h"
+
+#include "platform/Registry.h"
+
+namespace game {
+
+void registerGameTypes(vel::Registry& /*r*/) {
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// Reads scenes and templates from JSON files under the data folder (format in docs/data-format.md).
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/Describe.h"
+
+namespace vel {
+
+class GameObject;
+
+class DataLoader {
+public:
+    static constexpr int kFormat = 1;
+
+    explicit DataLoader(std::filesystem::path dataDir);
+    ~DataLoader();
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    /// The scene names in build order, from build-order.json (empty when there is none).
+    std::vector<std::string> readBuildOrder();
+    bool sceneExists(const std::string& name) const;
+    bool templateExists(const std::string& name) const;
+
+    /// Builds every root object of a scene, fields read and references resolved, not yet live.
+    std::vector<std::unique_ptr<GameObject>> buildScene(const std::string& name);
+    /// Builds a template's object tree, not yet live, named as in the file.
+    std::unique_ptr<GameObject> buildTemplate(const std::string& name);
+
+private:
+    using Deferred = std::vector<std::function<void(const ObjectLookup&)>>;
+    const Json& templateJson(const std::string& name);
+    std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& file, const std::string& parentPath,
+                                            Deferred& deferred, int depth);
+    std::unique_ptr<GameObject> buildInstance(const std::string& templateName, const std::string& file,
+                                              const std::string& path, int depth);
+    void readComponent(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+                       Deferred& deferred);
+    void applyOverrides(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+                        Deferred& deferred);
+
+    std::filesystem::path dataDir_;
+    std::map<std::string, std::unique_ptr<Json>> templates_;
+};
+
+/// Reads a JSON file; a missing or malformed file is a DataError naming it.
+Json readJsonFile(const std::filesystem::path& path, const std::string& shownName);
+
+}  // namespace vel

@@ -1,0 +1,376 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/DataLoader.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+
+namespace vel {
+
+namespace {
+Engine* currentEngine = nullptr;
+
+void preOrder(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (auto& c : o.children()) preOrder(*c, out);
+}
+}  // namespace
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+Engine* Engine::current() { return currentEngine; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    previous_ = currentEngine;
+    currentEngine = this;
+    loader_ = std::make_unique<DataLoader>(config_.dataDir);
+    buildOrder_ = loader_->readBuildOrder();
+}
+
+Engine::~Engine() {
+    // Objects first (their components may still talk to subsystems), then the subsystems.
+    std::vector<GameObject*> all;
+    for (auto& r : sceneRoots_) all.push_back(r.get());
+    for (auto& r : keptRoots_) all.push_back(r.get());
+    for (auto* o : all) teardown(*o);
+    behaviours_.clear();
+    calls_.clear();
+    sceneRoots_.clear();
+    keptRoots_.clear();
+    while (!systems_.empty()) systems_.pop_back();
+    currentEngine = previous_;
+}
+
+Registry& Engine::registry() { return vel::registry(); }
+
+// ---------- scenes ----------
+
+bool Engine::loadScene(const std::string& name) {
+    if (!loader_->sceneExists(name)) {
+        Log::warning("SCENE LOAD REFUSED: no scene named \"" + name + "\"");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
+        Log::warning("SCENE LOAD REFUSED: no scene at build index " + std::to_string(buildIndex));
+        return false;
+    }
+    return loadScene(buildOrder_[buildIndex]);
+}
+
+int Engine::activeSceneIndex() const {
+    auto it = std::find(buildOrder_.begin(), buildOrder_.end(), sceneName_);
+    return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    // Parse the whole file before touching the current scene, so bad data leaves it standing.
+    std::vector<std::unique_ptr<GameObject>> roots = loader_->buildScene(name);
+    unloadScene();
+    sceneName_ = name;
+    pendingScene_.clear();
+    std::vector<GameObject*> live;
+    for (auto& r : roots) {
+        live.push_back(r.get());
+        sceneRoots_.push_back(std::move(r));
+    }
+    goLive(live);
+    for (auto& [type, sys] : systems_) sys->sceneLoaded();
+}
+
+void Engine::unloadScene() {
+    for (auto& [type, sys] : systems_) sys->sceneUnloading();
+    std::vector<std::unique_ptr<GameObject>> old = std::move(sceneRoots_);
+    sceneRoots_.clear();
+    for (auto& r : old) teardown(*r);
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    old.clear();
+    destroyQueue_.clear();
+}
+
+// ---------- objects ----------
+
+GameObject* Engine::findIn(GameObject& obj, std::string_view name) const {
+    if (!obj.activeInHierarchy()) return nullptr;  // nothing under an inactive object is active
+    if (obj.name == name) return &obj;
+    for (auto& c : obj.children())
+        if (GameObject* f = findIn(*c, name)) return f;
+    return nullptr;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (auto& r : sceneRoots_)
+        if (GameObject* f = findIn(*r, name)) return f;
+    for (auto& r : keptRoots_)
+        if (GameObject* f = findIn(*r, name)) return f;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& r : sceneRoots_) out.push_back(r.get());
+    for (auto& r : keptRoots_) out.push_back(r.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> all, out;
+    for (GameObject* r : roots()) preOrder(*r, all);
+    for (GameObject* o : all)
+        if (o->activeInHierarchy() && o->tag == tag) out.push_back(o);
+    return out;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    auto all = findAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+GameObject* Engine::instantiate(const TemplateRef& t, Vec3 position, float rotationZ) {
+    return instantiate(t.name, position, rotationZ);
+}
+
+GameObject* Engine::instantiate(const std::string& templateName, Vec3 position, float rotationZ) {
+    std::unique_ptr<GameObject> obj = loader_->buildTemplate(templateName);
+    obj->name = templateName + "(Clone)";
+    obj->transform().setLocalPosition(position);
+    Vec3 e = obj->transform().localEulerAngles();
+    obj->transform().setLocalEulerAngles({e.x, e.y, rotationZ});
+    GameObject* raw = obj.get();
+    adoptRoot(std::move(obj));
+    goLive({raw});
+    return raw;
+}
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(name);
+    GameObject* raw = obj.get();
+    if (parent)
+        parent->addChild(std::move(obj));
+    else
+        adoptRoot(std::move(obj));
+    goLive({raw});
+    return *raw;
+}
+
+void Engine::adoptRoot(std::unique_ptr<GameObject> obj) {
+    obj->parent_ = nullptr;
+    obj->refreshActive(true);
+    sceneRoots_.push_back(std::move(obj));
+}
+
+std::unique_ptr<GameObject> Engine::releaseRoot(GameObject* obj) {
+    for (auto* list : {&sceneRoots_, &keptRoots_}) {
+        auto it = std::find_if(list->begin(), list->end(), [obj](auto& r) { return r.get() == obj; });
+        if (it != list->end()) {
+            auto owned = std::move(*it);
+            list->erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj->root();
+    auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [root](auto& r) { return r.get() == root; });
+    if (it == sceneRoots_.end()) return;
+    keptRoots_.push_back(std::move(*it));
+    sceneRoots_.erase(it);
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (!obj || obj->destroying_) return;
+    std::vector<GameObject*> all;
+    preOrder(*obj, all);
+    for (GameObject* o : all) o->destroying_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::teardown(GameObject& obj) {
+    std::vector<GameObject*> all;
+    preOrder(obj, all);
+    for (GameObject* o : all) {
+        o->destroying_ = true;
+        for (auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->destroyed_) continue;
+                if (b->awoken_) b->onDestroy();
+                b->destroyed_ = true;
+            }
+        }
+    }
+    std::erase_if(calls_, [](const DelayedCall& c) { return c.target->destroyed_; });
+    // Components leave the subsystems deepest first, so a body outlives its children's colliders.
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        for (auto c = (*it)->components_.rbegin(); c != (*it)->components_.rend(); ++c) (*c)->onDetach();
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    teardown(*obj);
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    if (GameObject* p = obj->parent_) {
+        auto& sib = p->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [obj](auto& c) { return c.get() == obj; });
+        if (it != sib.end()) sib.erase(it);  // deletes the object and its children
+    } else {
+        releaseRoot(obj);  // the returned owner deletes it here
+    }
+}
+
+// ---------- behaviours ----------
+
+void Engine::goLive(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) preOrder(*r, all);
+    for (GameObject* o : all) {
+        o->engine_ = this;
+        o->markLive();
+    }
+    for (GameObject* o : all)
+        for (auto& c : o->components_) {
+            c->onAttach();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
+        }
+    for (GameObject* o : all) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->destroyed_) continue;
+                awakeIfNeeded(*b);
+                if (b->enabled_ && !b->destroyed_) b->onEnable();
+            }
+    }
+}
+
+void Engine::registerBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+
+void Engine::awakeIfNeeded(Behaviour& b) {
+    if (b.awoken_ || b.destroyed_ || !b.gameObject().activeInHierarchy()) return;
+    b.awoken_ = true;
+    b.awake();
+}
+
+void Engine::runPendingStarts() {
+    // start() may create objects whose behaviours also need starting before the next hook.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ || b->destroyed_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->start();
+    }
+}
+
+// ---------- delayed calls ----------
+
+void Engine::scheduleCall(Behaviour& b, const std::string& operation, float delay, bool realtime) {
+    if (!b.typeInfo().operation(operation))
+        throw std::logic_error(b.typeInfo().name + ": no operation named \"" + operation + "\"");
+    double now = realtime ? time_.realtime : time_.time;
+    calls_.push_back({&b, b.gameObject().id(), operation, now + delay, callSequence_++, realtime});
+}
+
+void Engine::cancelCalls(const Behaviour& b, const std::string* operation) {
+    std::erase_if(calls_, [&](const DelayedCall& c) {
+        return c.target == &b && (!operation || c.operation == *operation);
+    });
+}
+
+bool Engine::hasCall(const Behaviour& b, const std::string& operation) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const DelayedCall& c) { return c.target == &b && c.operation == operation; });
+}
+
+void Engine::runDelayedCalls() {
+    // Only calls due when the pass begins run in it; calls they schedule wait for the next frame.
+    std::vector<uint64_t> due;
+    std::vector<const DelayedCall*> order;
+    for (auto& c : calls_)
+        if (c.due <= (c.realtime ? time_.realtime : time_.time)) order.push_back(&c);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) {
+        return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
+    });
+    for (auto* c : order) due.push_back(c->sequence);
+    for (uint64_t seq : due) {
+        auto it = std::find_if(calls_.begin(), calls_.end(), [seq](auto& c) { return c.sequence == seq; });
+        if (it == calls_.end()) continue;  // cancelled by an earlier call
+        DelayedCall call = *it;
+        calls_.erase(it);
+        if (call.target->destroyed_) continue;
+        if (const OperationInfo* op = call.target->typeInfo().operation(call.operation)) op->call(*call.target);
+    }
+}
+
+// ---------- the frame ----------
+
+void Engine::frame(float realDelta) {
+    time_.unscaledDeltaTime = realDelta;
+    time_.realtime += realDelta;
+    float scaled = realDelta * time_.timeScale;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+    time_.frameCount++;
+
+    for (auto& [type, sys] : systems_) sys->frameBegin();
+    for (auto& [type, sys] : systems_) sys->pointerPhase();
+
+    fixedAccumulator_ += scaled;
+    // The small slack keeps 1/60 s frames from missing a step to rounding.
+    while (fixedAccumulator_ + 1e-9 >= TimeState::kFixedStep) {
+        fixedAccumulator_ -= TimeState::kFixedStep;
+        time_.inFixedStep = true;
+        time_.deltaTime = TimeState::kFixedStep;
+        runPendingStarts();
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+        }
+        for (auto& [type, sys] : systems_) sys->physicsStep(TimeState::kFixedStep);
+        time_.fixedTime += TimeState::kFixedStep;
+        time_.fixedStepCount++;
+        time_.inFixedStep = false;
+        time_.deltaTime = scaled;
+    }
+
+    runPendingStarts();
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->isActiveAndEnabled()) b->update();
+    }
+    runDelayedCalls();
+    for (auto& [type, sys] : systems_) sys->animate(scaled);
+    for (auto& [type, sys] : systems_) sys->render();
+    endOfFrame();
+}
+
+void Engine::runFrames(int count) {
+    for (int i = 0; i < count; ++i) frame(kHeadlessFrame);
+}
+
+void Engine::endOfFrame() {
+    std::vector<ObjectRef> queue(destroyQueue_.begin(), destroyQueue_.end());
+    destroyQueue_.clear();
+    for (auto& ref : queue)
+        if (GameObject* o = ref.get()) destroyNow(o);
+    if (!pendingScene_.empty()) {
+        std::string name = pendingScene_;
+        pendingScene_.clear();
+        loadSceneNow(name);
+    }
+    for (auto& [type, sys] : systems_) sys->endOfFrame();
+}
+
+}  // namespace vel
