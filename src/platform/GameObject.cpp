@@ -82,6 +82,7 @@ Vec3 Transform::inverseTransformPoint(Vec3 w) const {
 void Transform::setPosition(Vec3 world) {
     GameObject* p = owner_.parent();
     localPosition_ = p ? p->transform().inverseTransformPoint(world) : world;
+    touch();
 }
 
 // Rotations compose as rotations, whatever the scales up the chain (a mirrored parent mirrors the
@@ -97,6 +98,7 @@ float Transform::eulerZ() const { return wrapDegrees(worldAngleRaw()); }
 void Transform::setEulerZ(float worldDegrees) {
     float parentAngle = owner_.parent() ? owner_.parent()->transform().worldAngleRaw() : 0;
     localEuler_.z = worldDegrees - parentAngle;
+    touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -143,6 +145,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         self = engine_->releaseRoot(this);
     }
     parent_ = newParent;
+    Transform::touch();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else

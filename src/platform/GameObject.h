@@ -20,11 +20,15 @@ public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
     Vec3 localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; touch(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+
+    /// Counts every change of any transform in the process, so the physics layer can tell cheaply
+    /// whether anything was moved by hand since it last looked.
+    static uint64_t changeEpoch() { return epoch_; }
 
     /// World position.
     Vec3 position() const;
@@ -34,7 +38,7 @@ public:
     /// Sets the world angle about z.
     void setEulerZ(float worldDegrees);
     /// Turns about the object's own z axis.
-    void rotateZ(float degrees) { localEuler_.z += degrees; }
+    void rotateZ(float degrees) { localEuler_.z += degrees; touch(); }
     /// The world rotation as a unit quaternion about z.
     Quat rotation() const { return Quat::fromZDegrees(eulerZ()); }
     /// Product of the scales up the chain.
@@ -55,6 +59,8 @@ private:
     Affine worldAffine() const;
     Affine localAffine() const;
     float worldAngleRaw() const;
+    static void touch() { ++epoch_; }
+    static inline uint64_t epoch_ = 0;
     GameObject& owner_;
     Vec3 localPosition_;
     Vec3 localEuler_;

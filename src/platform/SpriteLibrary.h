@@ -1,0 +1,50 @@
+#pragma once
+// Pictures from data/sprites: their size in world units and their pixels at any resolution.
+// Rasterising happens in memory (no window), so the headless runner and the physics layer's
+// outline tracing see exactly the pixels the screen shows.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+namespace vel {
+
+/// Straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
+struct RasterImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return width == 0 || height == 0; }
+    uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+};
+
+class SpriteLibrary final : public Subsystem {
+public:
+    /// SVG units per world unit: a picture 100 units wide is one world unit wide.
+    static constexpr float kSvgUnitsPerWorldUnit = 100.0f;
+
+    explicit SpriteLibrary(Engine& engine);
+    explicit SpriteLibrary(std::filesystem::path spritesDir);
+
+    bool exists(const std::string& name) const;
+    /// The picture's natural size in world units; {0, 0} when it is missing or unreadable.
+    Vec2 size(const std::string& name);
+    /// The picture drawn `width` × `height` pixels; empty when it is missing or unreadable. Cached.
+    const RasterImage& raster(const std::string& name, int width, int height);
+    /// The picture at its natural size times `pixelsPerUnit` / 100.
+    const RasterImage& rasterAt(const std::string& name, float pixelsPerUnit);
+    /// Forgets cached pixels (sizes stay), e.g. after the window changed size.
+    void dropPixels() { pixels_.clear(); }
+
+private:
+    std::filesystem::path path(const std::string& name) const { return dir_ / (name + ".svg"); }
+    std::filesystem::path dir_;
+    std::map<std::string, Vec2> sizes_;
+    std::map<std::string, RasterImage> pixels_;  // key: name@WxH
+};
+
+}  // namespace vel
