@@ -26,10 +26,20 @@ void add(LogLevel level, std::string_view text) {
 
 }  // namespace
 
-void Log::debug(std::string_view text) { add(LogLevel::Debug, text); }
-void Log::warning(std::string_view text) { add(LogLevel::Warning, text); }
-const std::vector<LogLine>& Log::lines() { return state().lines; }
-void Log::clear() { state().lines.clear(); }
-void Log::setEcho(bool toStderr) { state().echo = toStderr; }
+void Log::debug(std::string_view text) {
+    add(LogLevel::Debug, text);
+}
+void Log::warning(std::string_view text) {
+    add(LogLevel::Warning, text);
+}
+const std::vector<LogLine>& Log::lines() {
+    return state().lines;
+}
+void Log::clear() {
+    state().lines.clear();
+}
+void Log::setEcho(bool toStderr) {
+    state().echo = toStderr;
+}
 
 }  // namespace vel

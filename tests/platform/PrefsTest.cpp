@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/TempDir.h"
+
+namespace vel {
+namespace {
+namespace fs = std::filesystem;
+
+size_t warningCount() {
+    size_t n = 0;
+    for (const LogLine& l : Log::lines()) n += l.level == LogLevel::Warning;
+    return n;
+}
+
+class PrefsTest : public testing::Test {
+protected:
+    void SetUp() override { Log::clear(); }
+    void TearDown() override { Log::clear(); }
+
+    PrefsStore reopen() {
+        PrefsStore s;
+        s.open(file);
+        return s;
+    }
+
+    TempDir dir;
+    fs::path file = dir / "prefs.json";
+    fs::path backup = dir / "prefs.json.bak";
+};
+
+TEST_F(PrefsTest, EveryTypeSurvivesTheFileExactly) {
+    PrefsStore s;
+    s.open(file);
+    const float floats[] = {1.01f, 0.1f, -2.5f, 0.0f, FLT_MAX, FLT_TRUE_MIN, 1e-30f, 16777216.0f};
+    auto key = [](size_t i) { return std::string("f") += std::to_string(i); };
+    for (size_t i = 0; i < std::size(floats); ++i) s.setFloat(key(i), floats[i]);
+    s.setInt("TL", 52);
+    s.setInt("min", INT_MIN);
+    s.setInt("max", INT_MAX);
+    s.setString("PreviousScene", "UI02 Game Title");
+    s.setString("empty", "");
+    s.setString("odd", "quote\" brace} \\ newline\n tab\t ünï");
+    s.setInt("weird key \"}\n", 7);
+    ASSERT_TRUE(s.flush());
+
+    PrefsStore back = reopen();
+    EXPECT_EQ(back.entries(), s.entries());
+    for (size_t i = 0; i < std::size(floats); ++i) EXPECT_EQ(back.getFloat(key(i)), floats[i]);
+    EXPECT_EQ(warningCount(), 0u);
+
+    // Typed on disk, and floats written in their short form.
+    auto doc = nlohmann::json::parse(readFile(file));
+    EXPECT_EQ(doc["format"], 1);
+    EXPECT_EQ(doc["values"]["TL"], nlohmann::json({{"int", 52}}));
+    EXPECT_EQ(doc["values"]["empty"], nlohmann::json({{"string", ""}}));
+    EXPECT_NE(readFile(file).find("\"float\": 1.01\n"), std::string::npos);
+}
+
+TEST_F(PrefsTest, MissingAndWrongTypedKeysReadAsMissing) {
+    PrefsStore s;
+    s.setInt("i", 3);
+    s.setFloat("f", 1.5f);
+    s.setString("s", "x");
+    EXPECT_EQ(s.getInt("none"), 0);
+    EXPECT_EQ(s.getFloat("none"), 0.0f);
+    EXPECT_EQ(s.getString("none"), "");
+    EXPECT_EQ(s.getFloat("i"), 0.0f);
+    EXPECT_EQ(s.getString("i"), "");
+    EXPECT_EQ(s.getInt("f"), 0);
+    EXPECT_EQ(s.getInt("s"), 0);
+    EXPECT_EQ(s.getFloat("s"), 0.0f);
+    EXPECT_TRUE(s.hasKey("s"));
+    EXPECT_FALSE(s.hasKey("none"));
+
+    // A set of another type replaces the value.
+    s.setString("i", "now a string");
+    EXPECT_EQ(s.getInt("i"), 0);
+    EXPECT_EQ(s.getString("i"), "now a string");
+    EXPECT_EQ(s.entries().size(), 3u);
+    s.deleteKey("i");
+    EXPECT_FALSE(s.hasKey("i"));
+}
+
+TEST_F(PrefsTest, WritesOnlyWhenSomethingChanged) {
+    PrefsStore memory;  // no file: flushing is harmless
+    memory.setInt("a", 1);
+    EXPECT_TRUE(memory.flush());
+    EXPECT_FALSE(memory.dirty());
+
+    PrefsStore s;
+    s.open(file);
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(file));
+    s.setInt("a", 1);
+    ASSERT_TRUE(s.flush());
+    fs::remove(file);
+    s.setInt("a", 1);     // same value
+    s.deleteKey("none");  // nothing to delete
+    EXPECT_FALSE(s.dirty());
+    s.flush();
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(PrefsTest, BackupHoldsThePreviousFile) {
+    PrefsStore s;
+    s.open(file);
+    s.setInt("music", 1);
+    s.flush();
+    EXPECT_FALSE(fs::exists(backup));  // nothing to back up yet
+    const std::string first = readFile(file);
+    s.setInt("music", 0);
+    s.flush();
+    EXPECT_EQ(readFile(backup), first);
+    EXPECT_EQ(reopen().getInt("music"), 0);
+}
+
+TEST_F(PrefsTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
+    PrefsStore good;
+    good.setInt("1", 2);
+    good.setInt("music", 1);
+    const std::string valid = PrefsStore::serialize(good.entries());
+
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"empty", ""},
+        {"garbage", std::string("\x7f"
+                                "ELF\0\x01\x02 not json at all",
+                                24)},
+        {"array", "[1, 2, 3]"},
+        {"no values", R"({"format":1})"},
+        {"unknown format", R"({"format":2,"values":{}})"},
+        {"extra member", R"({"format":1,"values":{},"x":0})"},
+        {"int as string", R"({"format":1,"values":{"a":{"int":"1"}}})"},
+        {"int with fraction", R"({"format":1,"values":{"a":{"int":1.5}}})"},
+        {"int out of range", R"({"format":1,"values":{"a":{"int":3000000000}}})"},
+        {"float as string", R"({"format":1,"values":{"a":{"float":"1.0"}}})"},
+        {"float out of range", R"({"format":1,"values":{"a":{"float":1e300}}})"},
+        {"string as number", R"({"format":1,"values":{"a":{"string":5}}})"},
+        {"two types", R"({"format":1,"values":{"a":{"int":1,"float":1.0}}})"},
+        {"unknown type", R"({"format":1,"values":{"a":{"bool":true}}})"},
+        {"bare value", R"({"format":1,"values":{"a":1}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool withBackup : {true, false}) {
+            TempDir d;
+            const fs::path f = d / "prefs.json";
+            writeFile(f, c.content);
+            if (withBackup) writeFile(d / "prefs.json.bak", valid);
+            Log::clear();
+
+            PrefsStore s;
+            s.open(f);
+            EXPECT_EQ(warningCount(), 1u);
+            EXPECT_EQ(s.getInt("1"), withBackup ? 2 : 0);
+            EXPECT_EQ(s.entries().size(), withBackup ? 2u : 0u);
+            EXPECT_EQ(readFile(d / "prefs.json.corrupt-1"), c.content);
+            // The restored values are written back at the next flush.
+            EXPECT_EQ(s.dirty(), withBackup);
+            s.setInt("sound", 1);
+            ASSERT_TRUE(s.flush());
+            PrefsStore back;
+            back.open(f);
+            EXPECT_EQ(back.getInt("1"), withBackup ? 2 : 0);
+            EXPECT_EQ(back.getInt("sound"), 1);
+        }
+    }
+}
+
+TEST_F(PrefsTest, DamagedBackupIsKeptAsideTooAndEarlierCopiesAreNotOverwritten) {
+    writeFile(file, "{broken");
+    writeFile(backup, "{also broken");
+    writeFile(dir / "prefs.json.corrupt-1", "from an earlier start");
+    PrefsStore s;
+    s.open(file);
+    EXPECT_EQ(warningCount(), 1u);
+    EXPECT_TRUE(s.entries().empty());
+    EXPECT_EQ(readFile(dir / "prefs.json.corrupt-1"), "from an earlier start");
+    EXPECT_EQ(readFile(dir / "prefs.json.corrupt-2"), "{broken");
+    EXPECT_EQ(readFile(dir / "prefs.json.bak.corrupt-1"), "{also broken");
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideNotLost) {
+    fs::create_directory(file);  // a folder where the file should be cannot be read
+    writeFile(file / "inside", "kept");
+    PrefsStore s;
+    s.open(file);
+    EXPECT_EQ(warningCount(), 1u);
+    EXPECT_EQ(readFile(dir / "prefs.json.corrupt-1" / "inside"), "kept");
+    s.setInt("a", 1);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(reopen().getInt("a"), 1);
+}
+
+TEST_F(PrefsTest, RefusesValuesTheFileCannotHold) {
+    PrefsStore s;
+    s.setFloat("f", 2.0f);
+    s.setString("s", "ok");
+    s.setFloat("f", NAN);
+    s.setFloat("f", INFINITY);
+    s.setString("s", "\xff\xfe");
+    s.setInt("\xc3", 1);
+    EXPECT_EQ(warningCount(), 4u);
+    EXPECT_EQ(s.getFloat("f"), 2.0f);
+    EXPECT_EQ(s.getString("s"), "ok");
+    EXPECT_EQ(s.entries().size(), 2u);
+}
+
+TEST_F(PrefsTest, FailedWriteWarnsOnceAndRetriesUntilItWorks) {
+    const fs::path later = dir / "later" / "prefs.json";
+    PrefsStore s;
+    s.open(later);
+    s.setInt("a", 1);
+    EXPECT_FALSE(s.flush());
+    s.setInt("a", 2);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(warningCount(), 1u);
+    EXPECT_TRUE(s.dirty());
+    fs::create_directory(dir / "later");
+    EXPECT_TRUE(s.flush());
+    PrefsStore back;
+    back.open(later);
+    EXPECT_EQ(back.getInt("a"), 2);
+}
+
+TEST_F(PrefsTest, OpenRemovesTempFilesOfAnInterruptedWrite) {
+    writeFile(dir / "prefs.json.tmp-Ab12Cd", "half");
+    writeFile(dir / "prefs.json.bak.tmp-Xy34Zw", "half");
+    writeFile(dir / "prefs.json.tmp-notours", "someone else's");
+    reopen();
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-Ab12Cd"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bak.tmp-Xy34Zw"));
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-notours"));
+}
+
+TEST_F(PrefsTest, FacadeReachesTheChosenStore) {
+    PrefsStore mine;
+    Prefs::use(&mine);
+    Prefs::setInt("sound", 1);
+    Prefs::setFloat("version", 1.01f);
+    Prefs::setString("CurrentScene", "7");
+    EXPECT_EQ(&Prefs::current(), &mine);
+    EXPECT_EQ(mine.getInt("sound"), 1);
+    EXPECT_EQ(Prefs::getFloat("version"), 1.01f);
+    EXPECT_EQ(Prefs::getString("CurrentScene"), "7");
+    Prefs::deleteKey("sound");
+    EXPECT_FALSE(Prefs::hasKey("sound"));
+
+    Prefs::use(nullptr);  // back to the built-in store, which never saw these keys
+    EXPECT_NE(&Prefs::current(), &mine);
+    EXPECT_FALSE(Prefs::hasKey("CurrentScene"));
+}
+
+TEST_F(PrefsTest, DefaultUserDirFollowsXdgThenHome) {
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    fs::path d = defaultUserDir();
+    EXPECT_EQ(d, dir / "data" / "tallowick" / "vellinor" / "");
+    EXPECT_TRUE(fs::is_directory(d));
+
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    for (const char* unusable : {"", "relative/data"}) {
+        ::setenv("XDG_DATA_HOME", unusable, 1);
+        EXPECT_EQ(defaultUserDir(), dir / "home" / ".local" / "share" / "tallowick" / "vellinor" / "");
+    }
+    EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+}
+
+// A writer saving a counter n under every key in a loop is killed at random moments. Each time the
+// file must load cleanly with every key holding the same n, never less than before.
+TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
+    constexpr int kCycles = 1000;
+    const char* const intKeys[] = {"1", "1c", "TL", "music", "totalSolvedLevels"};
+    // Kill within the first three flushes or so, however fast this machine writes and syncs.
+    auto start = std::chrono::steady_clock::now();
+    PrefsStore probe;
+    probe.open(dir / "probe.json");
+    for (int i = 1; i <= 20; ++i) {
+        probe.setInt("counter", i);
+        probe.flush();
+    }
+    const auto flushUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count() /
+        20;
+    std::mt19937 rng(1234567);
+    std::uniform_int_distribution<int> killAfterUs(0, static_cast<int>(std::max<long>(3 * flushUs, 300)));
+    int last = 0, advanced = 0;
+
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            PrefsStore w;
+            w.open(file);
+            // Tell the parent the writing starts now, so the kill delay does not depend on how slow fork is.
+            (void)!::write(ready[1], "x", 1);
+            for (int n = w.getInt("counter") + 1;; ++n) {
+                for (const char* k : intKeys) w.setInt(k, n);
+                w.setFloat("version", static_cast<float>(n) + 0.5f);
+                w.setString("CurrentScene", "scene " + std::to_string(n));
+                w.setInt("counter", n);
+                w.flush();
+            }
+        }
+        char byte;
+        ::close(ready[1]);
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(killAfterUs(rng)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+
+        Log::clear();
+        PrefsStore s = reopen();
+        ASSERT_EQ(warningCount(), 0u) << "cycle " << cycle << ": " << Log::lines()[0].text;
+        const int n = s.getInt("counter");
+        ASSERT_GE(n, last) << "cycle " << cycle;
+        if (n > 0) {
+            ASSERT_EQ(s.entries().size(), 8u) << "cycle " << cycle;
+            for (const char* k : intKeys) ASSERT_EQ(s.getInt(k), n) << "cycle " << cycle << " key " << k;
+            ASSERT_EQ(s.getFloat("version"), static_cast<float>(n) + 0.5f) << "cycle " << cycle;
+            ASSERT_EQ(s.getString("CurrentScene"), "scene " + std::to_string(n)) << "cycle " << cycle;
+        }
+        if (fs::exists(backup)) {  // the backup is whole too, one step behind
+            fs::copy_file(backup, dir / "check.json", fs::copy_options::overwrite_existing);
+            PrefsStore b;
+            b.open(dir / "check.json");
+            ASSERT_EQ(warningCount(), 0u) << "cycle " << cycle;
+            ASSERT_LE(b.getInt("counter"), n);
+        }
+        advanced += n > last;
+        last = n;
+    }
+    // The kills must have landed between many different writes, not only before the first one.
+    EXPECT_GT(advanced, kCycles / 4);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+}  // namespace
+}  // namespace vel
