@@ -255,6 +255,16 @@ std::unique_ptr<GameObject> DataLoader::buildTemplate(const std::string& name) {
     return buildInstance(name, "templates/" + name + ".json", "", 0);
 }
 
+Vec3 DataLoader::templatePosition(const std::string& name) {
+    const Json& root = templateJson(name)["object"];
+    Vec3 p;
+    if (root.contains("position")) {
+        LoadContext ctx{"templates/" + name + ".json", "", "position", dataDir_, nullptr};
+        readField(root["position"], p, ctx);
+    }
+    return p;
+}
+
 std::unique_ptr<GameObject> DataLoader::buildInstance(const std::string& templateName, const std::string& file,
                                                       const std::string& path, int depth) {
     if (depth > 16) throw DataError(file, path, "template", "templates nested too deep (a template that contains itself?)");

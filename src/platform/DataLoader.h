@@ -30,6 +30,8 @@ public:
     std::vector<std::unique_ptr<GameObject>> buildScene(const std::string& name);
     /// Builds a template's object tree, not yet live, named as in the file.
     std::unique_ptr<GameObject> buildTemplate(const std::string& name);
+    /// The local position written on a template's root object (0 where the file gives none).
+    Vec3 templatePosition(const std::string& name);
 
 private:
     using Deferred = std::vector<std::function<void(const ObjectLookup&)>>;

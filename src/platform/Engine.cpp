@@ -136,16 +136,18 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return all.empty() ? nullptr : all.front();
 }
 
-GameObject* Engine::instantiate(const TemplateRef& t, Vec3 position, float rotationZ) {
+GameObject* Engine::instantiate(const TemplateRef& t, Vec3 position, std::optional<float> rotationZ) {
     return instantiate(t.name, position, rotationZ);
 }
 
-GameObject* Engine::instantiate(const std::string& templateName, Vec3 position, float rotationZ) {
+GameObject* Engine::instantiate(const std::string& templateName, Vec3 position, std::optional<float> rotationZ) {
     std::unique_ptr<GameObject> obj = loader_->buildTemplate(templateName);
     obj->name = templateName + "(Clone)";
     obj->transform().setLocalPosition(position);
-    Vec3 e = obj->transform().localEulerAngles();
-    obj->transform().setLocalEulerAngles({e.x, e.y, rotationZ});
+    if (rotationZ) {
+        Vec3 e = obj->transform().localEulerAngles();
+        obj->transform().setLocalEulerAngles({e.x, e.y, *rotationZ});
+    }
     GameObject* raw = obj.get();
     adoptRoot(std::move(obj));
     goLive({raw});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -90,9 +91,11 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Every root: the scene's, then the kept ones.
     std::vector<GameObject*> roots() const;
-    /// Creates a template's instance, named after it plus "(Clone)". Its awake hooks run at once.
-    GameObject* instantiate(const TemplateRef& t, Vec3 position, float rotationZ = 0);
-    GameObject* instantiate(const std::string& templateName, Vec3 position, float rotationZ = 0);
+    /// Creates a template's instance at a position, named after it plus "(Clone)", turned to
+    /// `rotationZ` or, without one, to the template's own rotation. Its awake hooks run at once.
+    GameObject* instantiate(const TemplateRef& t, Vec3 position, std::optional<float> rotationZ = std::nullopt);
+    GameObject* instantiate(const std::string& templateName, Vec3 position,
+                            std::optional<float> rotationZ = std::nullopt);
     /// An empty object made in code, as a root or under `parent`.
     GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
     /// Destroys the object and its children at the end of the frame.

@@ -176,6 +176,14 @@ GameObject* GameObject::find(std::string_view path) const {
     return const_cast<GameObject*>(cur);
 }
 
+GameObject* GameObject::findDescendant(std::string_view n) const {
+    for (auto& c : children_) {
+        if (c->name == n) return c.get();
+        if (GameObject* f = c->findDescendant(n)) return f;
+    }
+    return nullptr;
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -98,6 +98,8 @@ public:
     void setParent(GameObject* newParent, bool worldPositionStays = true);
     /// Finds a descendant by child path ("Frame Alert/Side Top"), inactive ones included.
     GameObject* find(std::string_view path) const;
+    /// The first descendant with this name at any depth, depth first, inactive ones included.
+    GameObject* findDescendant(std::string_view name) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
