@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "app/AppFrame.h"
+#include "app/Session.h"
 #include "game/Registration.h"
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
@@ -40,7 +42,13 @@ int runApp(int argc, char** argv) {
         return 2;
     }
     try {
+        // The session outlives the engine: objects torn down with it may still write progress.
+        Session session(options, data);
         vel::Engine engine({data});
+        // First subsystem of all, so the services report before anything else runs in a frame.
+        engine.system<AppFrame>();
+        game::startUp(engine);
+
         std::string first = options.scene;
         if (first.empty() && !engine.buildOrder().empty()) first = engine.buildOrder().front();
         if (!engine.loader().sceneExists(first)) {
@@ -51,6 +59,9 @@ int runApp(int argc, char** argv) {
         return options.headless ? runHeadless(engine, options) : runWindowed(engine, options);
     } catch (const vel::DataError& e) {
         std::cerr << "vellinor: data error: " << e.what() << "\n";
+        return 2;
+    } catch (const StartupError& e) {
+        std::cerr << "vellinor: " << e.what() << "\n";
         return 2;
     }
 }

@@ -1,15 +1,73 @@
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "app/App.h"
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "platform/DataError.h"
 #include "platform/Engine.h"
 
 namespace app {
 
 int runHeadless(vel::Engine& engine, const Options& options) {
-    double seconds = options.seconds < 0 ? 0 : options.seconds;
-    int frames = std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
-    engine.runFrames(frames);
-    return 0;
+    std::vector<Command> script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        std::ostringstream text;
+        std::error_code ec;
+        if (in && std::filesystem::is_regular_file(options.script, ec)) text << in.rdbuf();
+        if (!in || !std::filesystem::is_regular_file(options.script, ec)) {
+            std::cerr << "vellinor: cannot read the script " << options.script << "\n";
+            return 2;
+        }
+        try {
+            script = parseScript(text.str());
+        } catch (const ScriptError& e) {
+            std::cerr << "vellinor: " << options.script << ":" << e.line() << ": " << e.reason() << "\n";
+            return 2;
+        }
+    }
+
+    Runner runner(engine);
+    RunResult result = runner.run(script);
+    if (result.ok()) {
+        // Without a script the run is the start-up and at least one frame; with one, S more seconds.
+        double seconds = options.seconds < 0 ? 0 : options.seconds;
+        try {
+            if (options.script.empty())
+                runner.runFrames(std::max(1, static_cast<int>(std::lround(seconds * 60.0))));
+            else
+                runner.runSeconds(seconds);
+        } catch (const vel::DataError& e) {
+            result = {RunStatus::BadInput, 0, "", std::string("data error: ") + e.what()};
+        }
+    }
+
+    int status = static_cast<int>(result.status);
+    std::string where = result.line > 0 ? options.script + ":" + std::to_string(result.line) + ": " : "";
+    if (result.status == RunStatus::Failed) {
+        std::cerr << "vellinor: " << where << "failed: " << result.source << "\n    saw: " << result.message << "\n";
+    } else if (result.status == RunStatus::BadInput) {
+        std::cerr << "vellinor: " << where << (result.source.empty() ? "" : result.source + ": ") << result.message
+                  << "\n";
+    }
+    // The dump is written whatever the outcome: after a failure it shows what the game was doing.
+    if (!options.dump.empty()) {
+        std::string error;
+        if (!runner.writeDump(options.dump, &error)) {
+            std::cerr << "vellinor: " << error << "\n";
+            if (status == 0) status = 2;
+        }
+    }
+    if (status == 0 && !options.script.empty()) {
+        std::cout << "vellinor: " << options.script << ": " << runner.expectationsHeld() << " expectations held, "
+                  << engine.time().frameCount << " frames\n";
+    }
+    return status;
 }
 
 }  // namespace app

@@ -79,6 +79,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    // The window would open and play on, ignoring them: say so instead.
+    if (!o.headless && !o.help) {
+        for (const auto& [given, name] : {std::pair{!o.script.empty(), "--script"}, std::pair{!o.dump.empty(), "--dump"},
+                                          std::pair{o.seconds >= 0, "--seconds"}}) {
+            if (given) {
+                error = std::string(name) + " needs --headless";
+                return false;
+            }
+        }
+    }
     return true;
 }
 

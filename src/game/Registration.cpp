@@ -1,10 +1,85 @@
 #include "game/Registration.h"
 
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "core/TitleManager.h"
+#include "frontend/AppTansparency.h"
+#include "frontend/CameraController.h"
+#include "frontend/Company.h"
+#include "frontend/DontDestroyObject.h"
+#include "frontend/LevelSelect.h"
+#include "frontend/LevelSelectButton.h"
+#include "frontend/ScreenEdgeAnchor.h"
+#include "frontend/TextOutline.h"
+#include "frontend/TitleGameCenterButton.h"
+#include "frontend/TitlePlayButton.h"
+#include "frontend/TitleRateButton.h"
+#include "frontend/UIRateNoThanks.h"
+#include "frontend/UIRateRateButton.h"
+#include "frontend/UIRateRemind.h"
+#include "level/Coin.h"
+#include "level/CoinLevelClear.h"
+#include "level/GUILevelClearCoins.h"
+#include "level/GUIManager.h"
+#include "level/LevelButtons.h"
+#include "level/TargetObject.h"
+#include "parts/AlertSide.h"
+#include "parts/Part.h"
+#include "parts/PartChild.h"
+#include "parts/PartControl.h"
+#include "parts/PartFlipButton.h"
+#include "parts/PartNew.h"
+#include "parts/PartX.h"
+#include "parts/PrefabInfo.h"
+#include "parts/TouchBox.h"
+#include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "services/UAReporting.h"
 
 namespace game {
 
-void registerGameTypes(vel::Registry& /*r*/) {
+void registerGameTypes(vel::Registry& r) {
+    // Level play: set-up, run and clear, the control panel, analytics.
+    r.add<core::LevelManager>("LevelManager");
+    r.add<level::LevelButtons>("LevelButtons");
+    r.add<services::UAReporting>("UAReporting");
+    // App start, title, level select (frontend).
+    r.add<core::GameManager>("GameManager");
+    r.add<core::TitleManager>("TitleManager");
+    r.add<frontend::Company>("Company");
+    r.add<frontend::TitlePlayButton>("TitlePlayButton");
+    r.add<frontend::TitleRateButton>("TitleRateButton");
+    r.add<frontend::TitleGameCenterButton>("TitleGameCenterButton");
+    r.add<frontend::DontDestroyObject>("DontDestroyObject");
+    r.add<frontend::AppTansparency>("AppTansparency");
+    r.add<frontend::LevelSelect>("LevelSelect");
+    r.add<frontend::LevelSelectButton>("LevelSelectButton");
+    r.add<frontend::CameraController>("CameraController");
+    r.add<frontend::ScreenEdgeAnchor>("ScreenEdgeAnchor");
+    r.add<frontend::TextOutline>("TextOutline");
+    r.add<parts::Part>("Part");
+    r.add<parts::TouchBox>("TouchBox");
+    r.add<parts::AlertSide>("AlertSide");
+    r.add<parts::PartFlipButton>("PartFlipButton");
+    r.add<parts::PartX>("PartX");
+    r.add<parts::PartControl>("PartControl");
+    r.add<parts::PartChild>("PartChild");
+    r.add<parts::PartNew>("PartNew");
+    r.add<parts::PrefabInfo>("PrefabInfo");
+    r.add<level::TargetObject>("TargetObject");
+    // In-level screens, coins and the rating prompt.
+    r.add<level::Coin>("Coin");
+    r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
+    r.add<level::CoinLevelClear>("CoinLevelClear");
+    r.add<level::GUIManager>("GUIManager");
+    r.add<frontend::UIRateRateButton>("UIRateRateButton");
+    r.add<frontend::UIRateNoThanks>("UIRateNoThanks");
+    r.add<frontend::UIRateRemind>("UIRateRemind");
+}
+
+void startUp(vel::Engine& /*engine*/) {
+    core::registerSharedStateFields();
+    core::GameManager::initialiseStore();
 }
 
 }  // namespace game

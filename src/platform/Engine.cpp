@@ -85,11 +85,11 @@ void Engine::loadSceneNow(const std::string& name) {
         sceneRoots_.push_back(std::move(r));
     }
     goLive(live);
-    for (auto& [type, sys] : systems_) sys->sceneLoaded();
+    forEachSystem([&](Subsystem& sys) { sys.sceneLoaded(); });
 }
 
 void Engine::unloadScene() {
-    for (auto& [type, sys] : systems_) sys->sceneUnloading();
+    forEachSystem([&](Subsystem& sys) { sys.sceneUnloading(); });
     std::vector<std::unique_ptr<GameObject>> old = std::move(sceneRoots_);
     sceneRoots_.clear();
     for (auto& r : old) teardown(*r);
@@ -316,6 +316,12 @@ void Engine::runDelayedCalls() {
 
 // ---------- the frame ----------
 
+// By index: a phase may create a subsystem (a first use during drawing), which grows the list.
+template <class Fn>
+void Engine::forEachSystem(Fn&& fn) {
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
+}
+
 void Engine::frame(float realDelta) {
     time_.unscaledDeltaTime = realDelta;
     time_.realtime += realDelta;
@@ -324,8 +330,8 @@ void Engine::frame(float realDelta) {
     time_.time += scaled;
     time_.frameCount++;
 
-    for (auto& [type, sys] : systems_) sys->frameBegin();
-    for (auto& [type, sys] : systems_) sys->pointerPhase();
+    forEachSystem([&](Subsystem& sys) { sys.frameBegin(); });
+    forEachSystem([&](Subsystem& sys) { sys.pointerPhase(); });
 
     fixedAccumulator_ += scaled;
     // The small slack keeps 1/60 s frames from missing a step to rounding.
@@ -339,7 +345,7 @@ void Engine::frame(float realDelta) {
             Behaviour* b = behaviours_[i];
             if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
         }
-        for (auto& [type, sys] : systems_) sys->physicsStep(TimeState::kFixedStep);
+        forEachSystem([&](Subsystem& sys) { sys.physicsStep(TimeState::kFixedStep); });
         time_.fixedTime += TimeState::kFixedStep;
         time_.fixedStepCount++;
         time_.inFixedStep = false;
@@ -353,8 +359,8 @@ void Engine::frame(float realDelta) {
         if (b->started_ && b->isActiveAndEnabled()) b->update();
     }
     runDelayedCalls();
-    for (auto& [type, sys] : systems_) sys->animate(scaled);
-    for (auto& [type, sys] : systems_) sys->render();
+    forEachSystem([&](Subsystem& sys) { sys.animate(scaled); });
+    forEachSystem([&](Subsystem& sys) { sys.render(); });
     endOfFrame();
 }
 
@@ -372,7 +378,7 @@ void Engine::endOfFrame() {
         pendingScene_.clear();
         loadSceneNow(name);
     }
-    for (auto& [type, sys] : systems_) sys->endOfFrame();
+    forEachSystem([&](Subsystem& sys) { sys.endOfFrame(); });
 }
 
 }  // namespace vel

@@ -148,6 +148,8 @@ private:
         bool realtime;
     };
 
+    template <class Fn>
+    void forEachSystem(Fn&& fn);
     void runPendingStarts();
     void runDelayedCalls();
     void endOfFrame();

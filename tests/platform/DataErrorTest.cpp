@@ -50,6 +50,7 @@ fs::path makeDataDir(const std::string& sceneJson) {
     fs::copy(test::testDataDir() / "templates", dir / "templates", fs::copy_options::recursive);
     std::ofstream(dir / "scenes" / "Bad.json") << sceneJson;
     std::ofstream(dir / "build-order.json") << R"({"format":1,"scenes":["Bad"]})";
+    fs::copy_file(test::gameDataDir() / "settings.json", dir / "settings.json");
     return dir;
 }
 

@@ -169,7 +169,7 @@ TEST_F(EngineTest, SceneLoadHappensAtTheEndOfTheFrameAndKeptObjectsSurvive) {
     engine->runFrames(1);
     EXPECT_EQ(engine->activeSceneName(), "Hooks");
     EXPECT_FALSE(engine->loadScene("Nowhere"));
-    EXPECT_FALSE(engine->loadScene(7));
+    EXPECT_FALSE(engine->loadScene(static_cast<int>(engine->buildOrder().size())));
     engine->runFrames(1);
     EXPECT_EQ(engine->activeSceneName(), "Hooks");
 }

@@ -1,0 +1,287 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits a line into words; a double-quoted word may hold spaces, '#' and the escapes \" and \\.
+// `source` receives the line without its comment, trimmed.
+std::vector<Token> tokenize(std::string_view line, int n, std::string& source) {
+    std::vector<Token> out;
+    size_t i = 0, end = 0;
+    while (true) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        Token t;
+        if (line[i] == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                t.text += c;
+            }
+            if (!closed) throw ScriptError(n, "a quoted name has no closing \"");
+            if (i < line.size() && !isSpace(line[i]) && line[i] != '#')
+                throw ScriptError(n, "a closing \" must be followed by a space");
+        } else {
+            while (i < line.size() && !isSpace(line[i]) && line[i] != '#') {
+                if (line[i] == '"') throw ScriptError(n, "a \" may only start a name");
+                t.text += line[i++];
+            }
+        }
+        end = i;
+        out.push_back(std::move(t));
+    }
+    size_t begin = 0;
+    while (begin < end && isSpace(line[begin])) ++begin;
+    source = std::string(line.substr(begin, end - begin));
+    return out;
+}
+
+bool parseIntText(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseFloatText(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+struct Spec {
+    const char* words;  // the command's keywords, space separated
+    Op op;
+    const char* usage;
+};
+
+const Spec kSpecs[] = {
+    {"wait", Op::Wait, "wait SECONDS"},
+    {"frames", Op::Frames, "frames N"},
+    {"scene", Op::Scene, "scene NAME"},
+    {"set pref", Op::SetPref, "set pref KEY VALUE"},
+    {"set state", Op::SetState, "set state FIELD VALUE"},
+    {"press", Op::Press, "press X Y"},
+    {"move", Op::Move, "move X Y"},
+    {"release", Op::Release, "release"},
+    {"tap", Op::Tap, "tap NAME"},
+    {"drag", Op::Drag, "drag NAME X Y"},
+    {"click", Op::Click, "click NAME"},
+    {"touches", Op::Touches, "touches N"},
+    {"mark", Op::Mark, "mark"},
+    {"expect scene", Op::ExpectScene, "expect scene NAME"},
+    {"expect pref", Op::ExpectPref, "expect pref KEY VALUE"},
+    {"expect state", Op::ExpectState, "expect state FIELD VALUE"},
+    {"expect exists", Op::ExpectExists, "expect exists NAME"},
+    {"expect missing", Op::ExpectMissing, "expect missing NAME"},
+    {"expect active", Op::ExpectActive, "expect active NAME"},
+    {"expect inactive", Op::ExpectInactive, "expect inactive NAME"},
+    {"expect position", Op::ExpectPosition, "expect position NAME X Y [TOLERANCE]"},
+    {"expect log", Op::ExpectLog, "expect log TEXT (quote text with spaces)"},
+    {"expect event", Op::ExpectEvent, "expect event NAME [FIELD VALUE]..."},
+    {"expect sound", Op::ExpectSound, "expect sound CLIP"},
+    {"screenshot", Op::Screenshot, "screenshot FILE"},
+    {"dump", Op::Dump, "dump FILE"},
+};
+
+// How many leading words a spec's keywords take, or 0 when the tokens do not start with them.
+size_t matchKeywords(const Spec& s, const std::vector<Token>& t) {
+    std::string_view w = s.words;
+    size_t k = 0;
+    while (!w.empty()) {
+        size_t sp = w.find(' ');
+        std::string_view word = w.substr(0, sp);
+        if (k >= t.size() || t[k].quoted || t[k].text != word) return 0;
+        ++k;
+        w = sp == std::string_view::npos ? std::string_view() : w.substr(sp + 1);
+    }
+    return k;
+}
+
+}  // namespace
+
+ScriptValue parseValue(const std::string& text, bool quoted, bool allowBool) {
+    if (quoted) return text;
+    if (allowBool && text == "true") return true;
+    if (allowBool && text == "false") return false;
+    int i = 0;
+    if (parseIntText(text, i)) return i;
+    float f = 0;
+    if (parseFloatText(text, f)) return f;
+    return text;
+}
+
+std::string describeValue(const ScriptValue& v) {
+    if (auto* b = std::get_if<bool>(&v)) return std::string("bool ") + (*b ? "true" : "false");
+    if (auto* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) {
+        char buf[32];
+        auto end = std::to_chars(buf, buf + sizeof buf, *f).ptr;
+        return "float " + std::string(buf, end);
+    }
+    return "string \"" + std::get<std::string>(v) + "\"";
+}
+
+bool parseLine(std::string_view text, int n, Command& out) {
+    std::string source;
+    std::vector<Token> t = tokenize(text, n, source);
+    if (t.empty()) return false;
+
+    const Spec* spec = nullptr;
+    size_t k = 0;
+    for (const Spec& s : kSpecs) {
+        size_t m = matchKeywords(s, t);
+        if (m > k) {
+            spec = &s;
+            k = m;
+        }
+    }
+    if (!spec) {
+        if (!t[0].quoted && (t[0].text == "set" || t[0].text == "expect")) {
+            std::string what = t.size() > 1 ? "\"" + t[0].text + " " + t[1].text + "\"" : "\"" + t[0].text + "\" alone";
+            throw ScriptError(n, "unknown command " + what);
+        }
+        throw ScriptError(n, "unknown command \"" + t[0].text + "\"");
+    }
+    std::vector<Token> a(t.begin() + static_cast<long>(k), t.end());
+    auto bad = [&](const std::string& why) -> ScriptError {
+        return ScriptError(n, why + " (usage: " + spec->usage + ")");
+    };
+    auto need = [&](size_t count) {
+        if (a.size() != count)
+            throw bad(count == 0 ? "takes no arguments" : "needs " + std::to_string(count) + " argument" +
+                                                              (count > 1 ? "s" : "") + ", has " +
+                                                              std::to_string(a.size()));
+    };
+    auto number = [&](size_t i, const char* what) {
+        float f = 0;
+        if (a[i].quoted || !parseFloatText(a[i].text, f)) throw bad(std::string(what) + " must be a number, is \"" + a[i].text + "\"");
+        return f;
+    };
+    auto wholeNumber = [&](size_t i, const char* what, int lo, int hi) {
+        int v = 0;
+        if (a[i].quoted || !parseIntText(a[i].text, v) || v < lo || v > hi)
+            throw bad(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi) + ", is \"" + a[i].text + "\"");
+        return v;
+    };
+    auto name = [&](size_t i) {
+        if (a[i].text.empty()) throw bad("the name is empty");
+        return a[i].text;
+    };
+
+    Command c;
+    c.op = spec->op;
+    c.line = n;
+    c.source = source;
+    switch (c.op) {
+        case Op::Wait: {
+            need(1);
+            float s = number(0, "SECONDS");
+            if (s < 0) throw bad("SECONDS must not be negative");
+            c.seconds = s;
+            break;
+        }
+        case Op::Frames:
+            need(1);
+            c.count = wholeNumber(0, "N", 0, 100000000);
+            break;
+        case Op::Touches:
+            need(1);
+            c.count = wholeNumber(0, "N", 0, 10);
+            break;
+        case Op::Release:
+        case Op::Mark:
+            need(0);
+            break;
+        case Op::Press:
+        case Op::Move:
+            need(2);
+            c.x = number(0, "X");
+            c.y = number(1, "Y");
+            break;
+        case Op::Drag:
+            need(3);
+            c.name = name(0);
+            c.x = number(1, "X");
+            c.y = number(2, "Y");
+            break;
+        case Op::SetPref:
+        case Op::ExpectPref:
+        case Op::SetState:
+        case Op::ExpectState: {
+            need(2);
+            c.name = name(0);
+            bool state = c.op == Op::SetState || c.op == Op::ExpectState;
+            c.value = parseValue(a[1].text, a[1].quoted, state);
+            break;
+        }
+        case Op::ExpectPosition:
+            if (a.size() != 3 && a.size() != 4) throw bad("needs 3 or 4 arguments, has " + std::to_string(a.size()));
+            c.name = name(0);
+            c.x = number(1, "X");
+            c.y = number(2, "Y");
+            c.tolerance = kDefaultPositionTolerance;
+            if (a.size() == 4) {
+                c.tolerance = number(3, "TOLERANCE");
+                if (c.tolerance < 0) throw bad("TOLERANCE must not be negative");
+            }
+            break;
+        case Op::ExpectEvent:
+            if (a.empty() || a.size() % 2 == 0) throw bad("needs an event name and FIELD VALUE pairs");
+            c.name = name(0);
+            for (size_t i = 1; i < a.size(); i += 2) {
+                int v = 0;
+                if (a[i + 1].quoted || !parseIntText(a[i + 1].text, v))
+                    throw bad("the value of field \"" + a[i].text + "\" must be a whole number, is \"" +
+                              a[i + 1].text + "\"");
+                c.fields.push_back({a[i].text, v});
+            }
+            break;
+        case Op::ExpectLog:
+            need(1);
+            if (a[0].text.empty()) throw bad("the text is empty");
+            c.name = a[0].text;
+            break;
+        default:  // one name or file
+            need(1);
+            c.name = name(0);
+            break;
+    }
+    out = std::move(c);
+    return true;
+}
+
+std::vector<Command> parseScript(std::string_view text) {
+    std::vector<Command> out;
+    int n = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        ++n;
+        Command c;
+        if (parseLine(line, n, c)) out.push_back(std::move(c));
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#include "app/Session.h"
+
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/services/Services.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path userFolder(const Options& options) {
+    if (options.userDir.empty()) {
+        try {
+            return vel::defaultUserDir();
+        } catch (const std::runtime_error& e) {
+            throw StartupError(std::string("no user folder: ") + e.what() + " (use --user-dir DIR)");
+        }
+    }
+    fs::path dir = options.userDir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) {
+        throw StartupError("cannot use " + dir.string() + " as the user folder" +
+                           (ec ? ": " + ec.message() : std::string(": not a folder")));
+    }
+    return dir;
+}
+
+}  // namespace
+
+Session::Session(const Options& options, const fs::path& dataDir)
+    : settings_(vel::Settings::load(dataDir / "settings.json")), userDir_(userFolder(options)) {
+    // Everything that may throw comes before the process-wide choices, which only the destructor undoes.
+    if (options.headless) clips_.load(dataDir);
+    vel::Log::setEcho(!options.headless && !options.quiet);
+    prefs_.open(userDir_ / "prefs.json");
+    vel::Prefs::use(&prefs_);
+
+    vel::Services::installDesktop(userDir_, settings_);
+    if (!options.platform.empty()) {
+        // Options already refused any other name.
+        if (auto p = vel::parsePlatform(options.platform)) vel::Services::install(std::make_unique<vel::LocalPlatform>(*p));
+    }
+    if (options.headless) {
+        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
+        audio_ = std::make_unique<vel::NullAudioDevice>(&clips_);
+        vel::Audio::use(audio_.get());
+    }
+}
+
+Session::~Session() {
+    if (audio_) vel::Audio::use(nullptr);
+    (void)prefs_.flush();
+    vel::Prefs::use(nullptr);
+    vel::Services::reset();
+    vel::Log::setEcho(false);
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// The control panel's three buttons: start/stop, pause and skip. One behaviour on each button;
+// the object's name says which one it is.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Refs.h"
+
+namespace level {
+
+class LevelButtons final : public vel::Behaviour {
+public:
+    vel::SpriteRef playSprite;
+    vel::SpriteRef stopSprite;
+    vel::TemplateRef coin1, coin2, coin3;
+    vel::ClipRef clickSound;
+    vel::TemplateRef canvasPause;
+
+    static void describe(vel::Describe<LevelButtons>& d);
+
+    bool handlesPointer() const override { return true; }
+    void onPointerDown() override;
+
+private:
+    void StartStop();
+    void Pause();
+    void moveShelf(float dy);
+    void showSprite(const vel::SpriteRef& sprite);
+
+    std::string buttonName;
+    int tempScenInt = 0;  // the level after this one, for the skip
+};
+
+}  // namespace level

@@ -1,0 +1,194 @@
+#include "core/LevelManager.h"
+
+#include <charconv>
+
+#include "core/GameManager.h"
+#include "core/StoredKeys.h"
+#include "platform/DataLoader.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/UIText.h"
+#include "platform/services/Services.h"
+#include "services/UAReporting.h"
+
+namespace core {
+
+using vel::Prefs;
+
+void LevelManager::describe(vel::Describe<LevelManager>& d) {
+    d.field("targets", &LevelManager::targets)
+        .field("goalText", &LevelManager::goalText)
+        .field("parts", &LevelManager::parts)
+        .field("part0", &LevelManager::part0)
+        .field("part1", &LevelManager::part1)
+        .field("part2", &LevelManager::part2)
+        .field("part3", &LevelManager::part3)
+        .field("part4", &LevelManager::part4)
+        .field("part5", &LevelManager::part5)
+        .field("part6", &LevelManager::part6)
+        .field("part7", &LevelManager::part7)
+        .field("part8", &LevelManager::part8)
+        .field("part9", &LevelManager::part9)
+        .field("soundtrackNumber", &LevelManager::soundtrackNumber)
+        .field("soundtrack01", &LevelManager::soundtrack01)
+        .field("soundtrack02", &LevelManager::soundtrack02)
+        .field("soundtrack03", &LevelManager::soundtrack03)
+        .field("soundtrack04", &LevelManager::soundtrack04)
+        .field("soundtrack05", &LevelManager::soundtrack05)
+        .field("soundtrack06", &LevelManager::soundtrack06)
+        .field("soundtrack07", &LevelManager::soundtrack07)
+        .field("canvasClear", &LevelManager::canvasClear)
+        .field("shelf", &LevelManager::shelf)
+        .field("cPanel", &LevelManager::cPanel)
+        .field("levelIntro", &LevelManager::levelIntro);
+    d.operation("DisplayCanvasClear", &LevelManager::DisplayCanvasClear);
+}
+
+const vel::TemplateRef& LevelManager::partTemplate(int i) const {
+    const vel::TemplateRef* all[] = {&part0, &part1, &part2, &part3, &part4, &part5, &part6, &part7, &part8, &part9};
+    return *all[i];
+}
+
+const vel::ClipRef* LevelManager::soundtrack(int n) const {
+    const vel::ClipRef* all[] = {&soundtrack01, &soundtrack02, &soundtrack03, &soundtrack04,
+                                 &soundtrack05, &soundtrack06, &soundtrack07};
+    return n >= 1 && n <= 7 ? all[n - 1] : nullptr;
+}
+
+namespace {
+int parseInt(const std::string& s) {
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+services::UAReporting* analytics(vel::Engine& e) {
+    vel::GameObject* o = e.find("UAReporting");
+    return o ? o->getComponent<services::UAReporting>() : nullptr;
+}
+
+void setText(vel::GameObject* o, const std::string& text) {
+    if (!o) return;
+    if (auto* t = o->getComponent<vel::UIText>()) t->setText(text);
+    if (auto* t = o->getComponent<vel::TextLabel>()) t->setText(text);
+}
+}  // namespace
+
+void LevelManager::awake() {
+    vel::Engine& e = engine();
+    const std::string& scene = e.activeSceneName();
+    vel::GameObject* music = e.find("BackgroundMusic");
+    vel::AudioSource* musicSource = music ? music->getComponent<vel::AudioSource>() : nullptr;
+
+    // 1–7: who we are, what is stored about us, and the start of the run's clock.
+    if (Prefs::getInt(kMusic) == 1 && musicSource) musicSource->setMute(false);
+    Prefs::setInt(kCurrentLevel, parseInt(scene));
+    solution = e.find("Solution");
+    if (solution) solution->setActive(false);
+    Prefs::setString(kPreviousScene, scene);
+    levelName = scene;
+    startTime = static_cast<float>(e.time().time);
+    solvedLevel = Prefs::getInt(levelName) == kLevelCleared;
+    if (levelName.size() <= 3) levelNumber = parseInt(levelName);
+    replayLevelNumber = levelNumber;
+    if (auto* ua = analytics(e)) ua->LevelStarted();
+
+    // 8–10: the control panel and shelf, the coins' places, the per-level state.
+    vel::GameObject* panel = e.instantiate(cPanel, {0, -1, 0});
+    vel::GameObject* shelfObj = e.instantiate(shelf, {0, 0, -1});
+    const char* coinNames[] = {"Coin1(Clone)", "Coin2(Clone)", "Coin3(Clone)"};
+    vel::Vec3* coinPositions[] = {&coin1Position, &coin2Position, &coin3Position};
+    for (int i = 0; i < 3; ++i)
+        if (vel::GameObject* c = e.find(coinNames[i])) *coinPositions[i] = c->transform().position();
+    coinsCollected = 0;
+    levelCompleted = false;
+    totalTargets = targets;
+
+    // 11–13: fit the panel into the top-right corner and the shelf to the bottom of the screen.
+    vel::Camera* cam = vel::Camera::main();
+    screenHeight = 2.0f * (cam ? cam->orthographicSize : 5.0f);
+    screenWidth = screenHeight * static_cast<float>(vel::Screen::width()) / static_cast<float>(vel::Screen::height());
+    if (auto* r = panel->getComponent<vel::SpriteRenderer>()) {
+        vel::Bounds b = r->bounds();
+        cPanelPosX = screenWidth * 0.5f - 1.82f + (b.center.x - b.min().x);
+        cPanelPosY = screenHeight * 0.5f - 1.2f + (b.center.y - b.min().y);
+        panel->transform().setPosition({cPanelPosX, cPanelPosY, -4.1f});
+    }
+    if (auto* r = shelfObj->getComponent<vel::SpriteRenderer>()) {
+        vel::Bounds b = r->bounds();
+        shelfPosY = 0.6f - screenHeight * 0.5f + (b.center.y - b.max().y);
+        shelfObj->transform().setPosition({-0.64f, shelfPosY, -5});
+    }
+
+    // 14–15: the level's parts in their slots; the part settles its own height (Part set-up).
+    partPosX = kSlotPositions;
+    for (int i = 0; i < parts && i <= 9; ++i) {
+        const vel::TemplateRef& t = partTemplate(i);
+        if (t.empty()) continue;
+        float ownZ = e.loader().templatePosition(t.name).z;
+        e.instantiate(t, {partPosX[i], shelfPosY + partShelfPadding, ownZ});
+    }
+
+    // 16: the music, once; level 2 keeps what is already playing.
+    if (musicSource && levelName != "2") {
+        if (const vel::ClipRef* clip = soundtrack(soundtrackNumber)) musicSource->setClip(*clip);
+        musicSource->play();
+    }
+
+    // 17–19: the intro screen over the level, with the goal.
+    canvasDisplayed = true;
+    e.time().timeScale = 1;
+    vel::GameObject* intro = e.instantiate(levelIntro, {0, 0, -2});
+    setText(intro->findDescendant("Goal Text"), goalText);
+    setText(intro->findDescendant("Goal Number"), std::to_string(levelNumber));
+
+    // 20: the robot host introduces the level unless the store says otherwise.
+    if (vel::GameObject* robot = e.find("Robot Level Intro")) {
+        if (Prefs::getInt(introRobotKey(levelName)) == 1)
+            e.destroy(robot);
+        else
+            introRobot = true;
+    }
+}
+
+void LevelManager::fixedUpdate() {
+    if (targetsCompleted >= totalTargets && !levelCompleted) {
+        totalTime = static_cast<float>(engine().time().time) - startTime;
+        if (auto* ua = analytics(engine())) ua->LevelCompleted(coinsCollected, totalTime);
+        levelCompleted = true;
+        invoke("DisplayCanvasClear", kClearDelay);
+    }
+    if (levelReplay) {
+        levelReplay = false;
+        levelNumber = replayLevelNumber;
+    }
+}
+
+void LevelManager::DisplayCanvasClear() {
+    if (!solvedLevel) {
+        int solved = Prefs::getInt(kTotalSolvedLevels) + 1;
+        Prefs::setInt(kTotalSolvedLevels, solved);
+        vel::Services::leaderboard().submitScore(kLeaderboardId, solved);
+        solvedLevel = true;
+    }
+    GameManager::solvedCounter += 1;
+    Prefs::setString(kCurrentScene, engine().activeSceneName());
+    canvasDisplayed = true;
+    Prefs::setInt(levelName, kLevelCleared);
+    if (Prefs::getInt(coinKey(levelName)) < coinsCollected) Prefs::setInt(coinKey(levelName), coinsCollected);
+    if (levelNumber <= kLastLevel - 1) {
+        levelNumber += 1;
+        int next = Prefs::getInt(levelKey(levelNumber));
+        if (next == kLevelNotUnlocked || next == kLevelLocked) Prefs::setInt(levelKey(levelNumber), kLevelUnlocked);
+    }
+    engine().instantiate(canvasClear, {0, 0, 0});
+}
+
+}  // namespace core

@@ -1,0 +1,12 @@
+#include "parts/PartX.h"
+
+#include "parts/Part.h"
+#include "platform/GameObject.h"
+
+namespace parts {
+
+void PartX::onPointerDown() {
+    if (Part* part = gameObject().root()->getComponent<Part>()) part->BackToShelf();
+}
+
+}  // namespace parts

@@ -1,0 +1,50 @@
+#include "parts/TouchBox.h"
+
+#include "core/LevelManager.h"
+#include "parts/Part.h"
+#include "platform/GameObject.h"
+#include "platform/physics/BoxCollider2D.h"
+
+namespace parts {
+
+using core::LevelManager;
+
+void TouchBox::update() {
+    vel::BoxCollider2D* box = gameObject().getComponent<vel::BoxCollider2D>();
+    if (!box) return;
+    vel::GameObject* parent = gameObject().parent();
+    Part* part = parent ? parent->getComponent<Part>() : nullptr;
+
+    if (LevelManager::levelStarted && !levelStarted) {
+        box->setEnabled(false);
+        levelStarted = true;
+    } else if (levelStarted && !LevelManager::levelStarted) {
+        box->setEnabled(true);
+        levelStarted = false;
+    } else if (part && part->objectTouched) {
+        box->setEnabled(false);
+    } else if (!LevelManager::levelStarted) {
+        box->setEnabled(true);
+    }
+    // The faint grab-area picture shows only where it helps: behind a part waiting on the shelf.
+    if (part) showHighlight(*box);
+}
+
+void TouchBox::showHighlight(const vel::BoxCollider2D& box) {
+    vel::GameObject* h = gameObject().find("Highlight");
+    if (!h) return;
+    Part* part = gameObject().parent()->getComponent<Part>();
+    bool show = box.enabled() && part->shelved && !part->isHidden() && !part->objectTouched;
+    if (show) {
+        // As wide as the grab area, as high as the cubby's opening, whatever the part's shelf scale.
+        vel::Vec3 world = transform().lossyScale();
+        float sy = world.y != 0 ? kOpeningHeight / world.y : 1;
+        vel::Vec2 o = box.offset();
+        h->transform().setLocalScale({box.size().x, sy, 1});
+        vel::Vec3 lp = h->transform().localPosition();
+        h->transform().setLocalPosition({o.x, o.y, lp.z});
+    }
+    if (h->activeSelf() != show) h->setActive(show);
+}
+
+}  // namespace parts

@@ -1,0 +1,25 @@
+#pragma once
+// The enlarged grab area of a shelf part (its child "TouchBox"): on while the part is at rest,
+// off during a run and while the part is held.
+#include "platform/Component.h"
+
+namespace vel {
+class BoxCollider2D;
+}
+
+namespace parts {
+
+class TouchBox final : public vel::Behaviour {
+public:
+    /// World height of the lit area behind a waiting part: a shelf cubby's opening.
+    static constexpr float kOpeningHeight = 1.0f;
+
+    void update() override;
+
+private:
+    void showHighlight(const vel::BoxCollider2D& box);
+
+    bool levelStarted = false;  // whether a run was going on at the last frame
+};
+
+}  // namespace parts

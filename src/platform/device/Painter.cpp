@@ -1,0 +1,261 @@
+#include "platform/device/Painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Log.h"
+#include "platform/SpriteLibrary.h"
+
+namespace vel {
+
+namespace {
+// Textures not drawn for this many paints are let go (a tween's passing sizes, old texts).
+constexpr uint64_t kKeepFrames = 120;
+constexpr size_t kMaxTextures = 2000;
+
+Uint8 byte(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+std::string num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return b;
+}
+
+// The overlays' panels, rows and buttons, in the house style (ink outline, rounded corners, soft
+// shadow down-right, light from the top left), drawn to fill a w × h pixel box.
+std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
+    float stroke = (style == ShapeStyle::Row ? 3 : 6) * u;
+    float sx = 6 * u, sy = 8 * u;
+    float half = stroke * 0.5f;
+    float bw = w - sx - stroke, bh = h - sy - stroke;
+    float r = std::min({(style == ShapeStyle::Panel ? 28 : 22) * u, bw * 0.5f, bh * 0.5f});
+    std::string face, dark;
+    switch (style) {
+        case ShapeStyle::Panel: face = "#FFF6E5"; dark = "#F3E2C4"; break;
+        case ShapeStyle::Row: face = "#FFFFFF"; dark = "#EFE6D4"; break;
+        case ShapeStyle::ButtonGo: face = pressed ? "#2E9D68" : "#4CC38A"; dark = "#2E9D68"; break;
+        case ShapeStyle::ButtonBlue: face = pressed ? "#2A5BB0" : "#3E7CE0"; dark = "#2A5BB0"; break;
+    }
+    bool button = style == ShapeStyle::ButtonGo || style == ShapeStyle::ButtonBlue;
+    // A pressed button sinks onto its shadow.
+    float px = pressed ? sx * 0.5f : 0, py = pressed ? sy * 0.5f : 0;
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+    auto rect = [&](float x, float y, float rw, float rh, float rr, const std::string& attrs) {
+        s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(rw) + "\" height=\"" + num(rh) +
+             "\" rx=\"" + num(rr) + "\" ry=\"" + num(rr) + "\" " + attrs + "/>";
+    };
+    if (style != ShapeStyle::Row && !pressed)
+        rect(half + sx, half + sy, bw, bh, r, "fill=\"#000000\" fill-opacity=\"0.18\"");
+    float x = half + px, y = half + py;
+    if (button) {
+        // A darker base under the face gives the button its thickness.
+        rect(x, y, bw, bh, r, "fill=\"" + dark + "\" stroke=\"#2B2340\" stroke-width=\"" + num(stroke) +
+                                  "\" stroke-linejoin=\"round\"");
+        rect(x + half, y + half, bw - stroke, bh - stroke - 8 * u, std::max(0.0f, r - half), "fill=\"" + face + "\"");
+    } else {
+        rect(x, y, bw, bh, r, "fill=\"" + face + "\" stroke=\"#2B2340\" stroke-width=\"" + num(stroke) +
+                                  "\" stroke-linejoin=\"round\"");
+        // Shade toward the bottom right: a darker band along the inside of the lower edge.
+        float band = std::min(bh * 0.25f, 14 * u);
+        rect(x + r * 0.5f, y + bh - half - band - 2 * u, bw - r, band, band * 0.5f,
+             "fill=\"" + dark + "\"");
+    }
+    // The highlight along the top-left edge.
+    float hl = std::max(2.0f, 7 * u);
+    rect(x + r * 0.6f, y + half + 3 * u, std::max(0.0f, bw * 0.62f - r), hl, hl * 0.5f,
+         "fill=\"#FFFFFF\" fill-opacity=\"0.35\"");
+    s += "</svg>";
+    return s;
+}
+}  // namespace
+
+std::string gameFontPath() {
+    for (const char* p : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+        if (std::filesystem::exists(p)) return p;
+    return {};
+}
+
+Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
+    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath()) {
+    ttf_ = TTF_Init() == 0;  // reference-counted: pairs with TTF_Quit below
+}
+
+Painter::~Painter() {
+    clearCache();
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    if (ttf_) TTF_Quit();
+}
+
+void Painter::clearCache() {
+    for (auto& [k, c] : textures_) SDL_DestroyTexture(c.texture);
+    textures_.clear();
+}
+
+Painter::Cached* Painter::remember(const std::string& key, SDL_Texture* t, int w, int h) {
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    Cached& c = textures_[key];
+    c = {t, w, h, frame_};
+    return &c;
+}
+
+Painter::Cached* Painter::spriteTexture(const std::string& name, int w, int h) {
+    std::string key = "s:" + name + "@" + std::to_string(w) + "x" + std::to_string(h);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    const RasterImage& img = sprites_->raster(name, w, h);
+    if (img.empty()) return nullptr;
+    // ARGB8888 is what SDL's software blitters are fastest with; GPU renderers take it as well.
+    std::vector<uint8_t> argb(img.rgba.size());
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (t) SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
+    Cached* c = remember(key, t, img.width, img.height);
+    sprites_->dropPixels();  // the texture holds them now
+    return c;
+}
+
+TTF_Font* Painter::font(int px) {
+    if (!ttf_ || fontPath_.empty()) {
+        if (!warnedFont_) Log::warning("no font for text: install fonts-comfortaa (or fonts-dejavu-core)");
+        warnedFont_ = true;
+        return nullptr;
+    }
+    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), px);
+    fonts_[px] = f;
+    return f;
+}
+
+Painter::Cached* Painter::textTexture(const DrawItem& item) {
+    int px = std::max(1, static_cast<int>(std::lround(item.fontPx)));
+    int wrap = item.w > 0 ? std::max(1, static_cast<int>(item.w)) : 0;
+    std::string key = "t:" + std::to_string(px) + ":" + std::to_string(wrap) + ":" +
+                      std::to_string(static_cast<int>(item.align)) + ":" + item.name;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(px);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, item.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : item.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+    // Drawn white and tinted when painted, so one texture serves every colour.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, item.name.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    Cached* c = remember(key, t, s->w, s->h);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+Painter::Cached* Painter::shapeTexture(const DrawItem& item) {
+    int w = std::max(1, static_cast<int>(std::lround(item.w)));
+    int h = std::max(1, static_cast<int>(std::lround(item.h)));
+    std::string key = "p:" + std::to_string(static_cast<int>(item.shape)) + (item.pressed ? "p" : "") + "@" +
+                      std::to_string(w) + "x" + std::to_string(h) + "u" + num(item.unit);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    std::string svg = shapeSvg(item.shape, item.pressed, w, h, item.unit);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    Cached* c = remember(key, t, s->w, s->h);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+void Painter::paint(const DrawList& list) {
+    ++frame_;
+    const Color& bg = list.background;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawItem& it : list.items) {
+        SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((it.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                              (it.flipY ? SDL_FLIP_VERTICAL : 0));
+        switch (it.kind) {
+            case DrawItem::Kind::Fill: {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a));
+                SDL_FRect r{it.x, it.y, it.w, it.h};
+                SDL_RenderFillRectF(renderer_, &r);
+                break;
+            }
+            case DrawItem::Kind::Sprite: {
+                Cached* c = spriteTexture(it.name, it.rasterW, it.rasterH);
+                if (!c) break;
+                SDL_SetTextureColorMod(c->texture, byte(it.color.r), byte(it.color.g), byte(it.color.b));
+                SDL_SetTextureAlphaMod(c->texture, byte(it.color.a));
+                SDL_FRect dst{it.x, it.y, it.w, it.h};
+                SDL_RenderCopyExF(renderer_, c->texture, nullptr, &dst, it.angle, nullptr, flip);
+                break;
+            }
+            case DrawItem::Kind::Shape: {
+                Cached* c = shapeTexture(it);
+                if (!c) break;
+                SDL_FRect dst{std::round(it.x), std::round(it.y), static_cast<float>(c->w), static_cast<float>(c->h)};
+                SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
+                break;
+            }
+            case DrawItem::Kind::Text: {
+                Cached* c = textTexture(it);
+                if (!c) break;
+                float tw = static_cast<float>(c->w), th = static_cast<float>(c->h);
+                float x;
+                if (it.w > 0)
+                    x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x + it.w - tw : it.x + (it.w - tw) * 0.5f;
+                else
+                    x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x - tw : it.x - tw * 0.5f;
+                float y = it.y + (it.h - th) * 0.5f;
+                SDL_SetTextureColorMod(c->texture, byte(it.color.r), byte(it.color.g), byte(it.color.b));
+                SDL_SetTextureAlphaMod(c->texture, byte(it.color.a));
+                if (it.angle == 0) {
+                    SDL_FRect dst{std::round(x), std::round(y), tw, th};
+                    SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
+                } else {
+                    // Turned about the label's anchor, where its object stands.
+                    float ax = it.w > 0 ? it.x + it.w * 0.5f : it.x;
+                    SDL_FPoint centre{ax - x, it.y + it.h * 0.5f - y};
+                    SDL_FRect dst{x, y, tw, th};
+                    SDL_RenderCopyExF(renderer_, c->texture, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
+                }
+                break;
+            }
+        }
+    }
+    SDL_RenderFlush(renderer_);
+    evict();
+}
+
+void Painter::evict() {
+    bool over = textures_.size() > kMaxTextures;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        uint64_t age = frame_ - it->second.lastUsed;
+        if (age > kKeepFrames || (over && age > 0)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace vel

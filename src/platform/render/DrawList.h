@@ -1,0 +1,45 @@
+#pragma once
+// One frame's drawing as plain data, back to front. The engine builds it (no video needed); the
+// device's painter turns it into pixels, the same way for the window and for off-screen shots.
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/RenderTypes.h"
+
+namespace vel {
+
+/// The house-style shapes of the overlays (dialog, leaderboard), drawn by the painter at any size.
+enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue };
+
+struct DrawItem {
+    enum class Kind { Sprite, Text, Shape, Fill };
+    Kind kind = Kind::Sprite;
+    /// Sprite: the picture's name. Text: the text.
+    std::string name;
+    /// Destination in pixels, origin top-left, y down: top-left corner and size.
+    float x = 0, y = 0, w = 0, h = 0;
+    /// Clockwise degrees on screen, about the destination's centre.
+    float angle = 0;
+    bool flipX = false, flipY = false;
+    Color color;
+    /// Sprite: the pixel size to rasterise the picture at (its size on screen, so it stays sharp).
+    int rasterW = 0, rasterH = 0;
+    /// Text: the font's pixel size; the alignment of the lines in the box; wrap at the box's width
+    /// (w > 0). A text with w == 0 is one line anchored at x (left end, centre or right end) and
+    /// centred on y + h / 2.
+    float fontPx = 0;
+    TextAlign align = TextAlign::Center;
+    /// Shape: its style, pressed look, and the pixel size of one reference unit (outline width etc.).
+    ShapeStyle shape = ShapeStyle::Panel;
+    bool pressed = false;
+    float unit = 1;
+};
+
+struct DrawList {
+    int width = 0, height = 0;
+    Color background{0, 0, 0, 1};
+    std::vector<DrawItem> items;
+};
+
+}  // namespace vel

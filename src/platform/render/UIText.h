@@ -1,0 +1,3 @@
+#pragma once
+// UIText is declared with the other interface elements and their layout in UIElement.h.
+#include "platform/render/UIElement.h"

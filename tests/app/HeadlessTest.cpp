@@ -1,0 +1,119 @@
+// The game binary's headless runner end to end: exit statuses, messages naming the line, the user
+// folder and the dump file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/Prefs.h"
+#include "platform/TempDir.h"
+#include "support/TestEngine.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+class HeadlessTest : public testing::Test {
+protected:
+    // Runs the game headless on the test data's runner scene with a fresh user folder.
+    Outcome run(const std::string& args, const std::string& script = "") {
+        std::string cmd = std::string(VELLINOR_EXE) + " --headless --data '" + test::testDataDir().string() +
+                          "' --scene Runner --user-dir '" + userDir.string() + "' " + args;
+        if (!script.empty()) {
+            vel::writeFile(dir / "script.txt", script);
+            cmd += " --script '" + (dir / "script.txt").string() + "'";
+        }
+        cmd += " 2>&1";
+        Outcome o;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return o;
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) o.output += buf;
+        int status = pclose(p);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return o;
+    }
+    bool contains(const Outcome& o, const std::string& text) { return o.output.find(text) != std::string::npos; }
+
+    vel::TempDir dir;
+    fs::path userDir = dir / "user";
+};
+
+TEST_F(HeadlessTest, AScriptThatHoldsExitsZeroAndLeavesTheStoreInTheUserFolder) {
+    Outcome o = run("--seconds 1", "set pref RunnerKey 7\nwait 0.5\nexpect pref RunnerKey 7\nexpect position Peg 1.5 2\n");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(contains(o, "2 expectations held, 90 frames")) << o.output;
+    vel::PrefsStore back;
+    back.open(userDir / "prefs.json");
+    EXPECT_EQ(back.getInt("RunnerKey"), 7);
+}
+
+TEST_F(HeadlessTest, AFailedExpectationExitsOneNamingItsLineAndWhatWasSeen) {
+    Outcome o = run("--dump '" + (dir / "dump.json").string() + "'",
+                    "# a comment\nset pref RunnerKey 7\nexpect pref RunnerKey 8\nexpect scene Nowhere\n");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_TRUE(contains(o, "script.txt:3: failed: expect pref RunnerKey 8\n    saw: int 7")) << o.output;
+    EXPECT_FALSE(contains(o, "Nowhere")) << "the run stops at the first failure";
+    // The dump is still written, to show what the game was doing.
+    EXPECT_EQ(nlohmann::json::parse(vel::readFile(dir / "dump.json"))["prefs"]["RunnerKey"], 7);
+}
+
+TEST_F(HeadlessTest, BadScriptsArgumentsAndDataExitTwoBeforeAnythingRuns) {
+    Outcome o = run("", "set pref RunnerKey 7\nwait 1\npress here now\n");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "script.txt:3: X must be a number, is \"here\"")) << o.output;
+    vel::PrefsStore back;
+    back.open(userDir / "prefs.json");
+    EXPECT_FALSE(back.hasKey("RunnerKey"));
+
+    o = run("", "frames 1\nscene Nowhere\n");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "script.txt:2: scene Nowhere: no scene named \"Nowhere\"")) << o.output;
+
+    o = run("--script '" + (dir / "missing.txt").string() + "'");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "cannot read the script")) << o.output;
+
+    o = run("--platform windows");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "--platform must be ios, android or other")) << o.output;
+
+    vel::writeFile(dir / "a-file", "");
+    o = run("--user-dir '" + (dir / "a-file").string() + "'");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "as the user folder")) << o.output;
+
+    // A data copy with a bad settings value.
+    fs::copy(test::testDataDir(), dir / "data", fs::copy_options::recursive);
+    std::string settings = vel::readFile(dir / "data" / "settings.json");
+    vel::writeFile(dir / "data" / "settings.json", settings.replace(settings.find("4812057"), 7, "48120"));
+    o = run("--data '" + (dir / "data").string() + "'");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "settings.json: field \"iosAdsGameId\": must be seven decimal digits")) << o.output;
+}
+
+TEST_F(HeadlessTest, ABrokenSceneLoadedByTheScriptNamesTheLineAndTheField) {
+    fs::copy(test::testDataDir(), dir / "data", fs::copy_options::recursive);
+    vel::writeFile(dir / "data" / "scenes" / "Broken.json", R"({"format":1,"objects":[{"name":"Ledge","layer":40}]})");
+    Outcome o = run("--data '" + (dir / "data").string() + "'", "wait 0.1\nscene Broken\n");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "script.txt:2: scene Broken: data error: scenes/Broken.json: object \"Ledge\": field \"layer\""))
+        << o.output;
+}
+
+TEST_F(HeadlessTest, SecondsZeroRunsTheStartUpAndOneFrameAndDumps) {
+    Outcome o = run("--seconds 0 --dump '" + (dir / "dump.json").string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(o.output, "");
+    auto d = nlohmann::json::parse(vel::readFile(dir / "dump.json"));
+    EXPECT_EQ(d["scene"], "Runner");
+    EXPECT_EQ(d["objects"].size(), 8u);
+    EXPECT_TRUE(fs::is_directory(userDir));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#pragma once
+// Levels as the game ships them, in an engine of their own: a data folder that links the game's
+// templates, pictures, sounds and the rating prompt, and the level fixtures of tests/data/scenes
+// under level numbers ("Clear Level" as "7", "8" and "52"). Stand-ins for the level select and the
+// stay-tuned screen. In-memory store with sound and music on, a recording audio device, local
+// services, a 1280 x 720 screen. Presses go through the engine's own pointer input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "core/StoredKeys.h"
+#include "level/LevelButtons.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Registry.h"
+#include "platform/TempDir.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/PointerInput.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
+#include "services/UAReporting.h"
+#include "support/TestEngine.h"
+
+namespace test {
+
+using core::GameManager;
+using core::LevelManager;
+
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path game = gameDataDir();
+        for (const char* link : {"sprites", "sounds", "music", "animations", "settings.json"})
+            if (fs::exists(game / link)) fs::create_symlink(game / link, data / link);
+        fs::create_directory(data / "templates");
+        for (const auto& t : fs::directory_iterator(game / "templates"))
+            fs::create_symlink(t.path(), data / "templates" / t.path().filename());
+        standIn("Control Panel", kControlPanel);
+        standIn("Parts Shelf", kShelf);
+
+        fs::create_directory(data / "scenes");
+        for (const char* level : {"7", "8", "52"}) linkScene("Clear Level", level);
+        linkScene("Clear Coin Pair", "Coin Pair");
+        fs::create_symlink(game / "scenes" / "UI06 Rate.json", data / "scenes" / "UI06 Rate.json");
+        vel::writeFile(data / "scenes" / "UI03 Levels.json", R"({"format": 1, "objects": [{"name": "Levels Stand-in"}]})");
+        vel::writeFile(data / "scenes" / "UI05 StayTuned.json", R"({"format": 1, "objects": [{"name": "Stay Stand-in"}]})");
+        vel::writeFile(data / "build-order.json",
+                       R"({"format": 1, "scenes": ["UI03 Levels", "7", "8", "52", "UI05 StayTuned", "UI06 Rate", "Coin Pair"]})");
+        fresh();
+    }
+
+    void TearDown() override { close(); }
+
+    /// A fresh app start: new engine, store (sound and music on), audio device, services, shared state.
+    void fresh() {
+        close();
+        store = std::make_unique<vel::PrefsStore>();
+        audio = std::make_unique<vel::NullAudioDevice>();
+        vel::Prefs::use(store.get());
+        vel::Audio::use(audio.get());
+        vel::Services::reset();
+        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));  // records, opens nothing
+        store->setInt(core::kSound, 1);
+        store->setInt(core::kMusic, 1);
+        core::resetSharedState();
+        vel::Log::clear();
+        vel::Screen::setSize(1280, 720);
+        // The level's own behaviours and the music's source, in case the lists do not carry them yet.
+        vel::registry().add<core::LevelManager>("LevelManager");
+        vel::registry().add<level::LevelButtons>("LevelButtons");
+        vel::registry().add<services::UAReporting>("UAReporting");
+        vel::registry().add<vel::AudioSource>("AudioSource");
+        engine = makeEngine(data.path());
+        input = &engine->system<vel::PointerInput>();
+    }
+
+    void close() {
+        engine.reset();
+        input = nullptr;
+        vel::Services::reset();
+        vel::Audio::use(nullptr);
+        vel::Prefs::use(nullptr);
+        core::resetSharedState();
+        vel::Log::clear();
+    }
+
+    /// Loads a level and runs one frame: set-up done, the intro screen up.
+    void open(const std::string& scene) {
+        engine->loadSceneNow(scene);
+        frames(1);
+    }
+    void frames(int n) { engine->runFrames(n); }
+    void seconds(double s) { engine->runFrames(static_cast<int>(s * 60.0 + 0.5)); }
+    double now() const { return engine->time().time; }
+    const std::string& scene() const { return engine->activeSceneName(); }
+    float timeScale() const { return engine->time().timeScale; }
+
+    vel::GameObject* find(const std::string& name) const { return engine->find(name); }
+    vel::GameObject& object(const std::string& name) {
+        vel::GameObject* o = engine->find(name);
+        if (!o) throw std::runtime_error("no active object " + name);
+        return *o;
+    }
+    /// Objects of that name still alive (not marked for destruction), active or not, at any depth.
+    int alive(const std::string& name) const {
+        int n = 0;
+        for (vel::GameObject* r : engine->roots()) n += count(*r, name);
+        return n;
+    }
+    LevelManager& manager() { return *object("Level Manager").getComponent<LevelManager>(); }
+
+    // ---- presses, in window pixels (origin top-left), through the pointer input ----
+    vel::Vec2 windowPx(vel::Vec3 world) const {
+        vel::Vec3 s = vel::Camera::main()->worldToScreen(world);
+        return {s.x, static_cast<float>(vel::Screen::height()) - s.y};
+    }
+    void pressPx(vel::Vec2 px) {
+        finger = px;
+        input->pointerDown(0, px);
+        frames(1);
+    }
+    void release() {
+        input->pointerUp(0, finger);
+        frames(1);
+    }
+    /// Press and release on a world object (a control panel button, a prompt button).
+    void tap(const std::string& name) {
+        pressPx(windowPx(object(name).transform().position()));
+        release();
+    }
+    /// Press and release an interface button at the centre of its element (the front-most one of
+    /// that name on a screen still up).
+    void click(const std::string& name) {
+        std::vector<vel::RenderWorld::UIEntry> entries;
+        engine->system<vel::RenderWorld>().collectInterface(vel::Screen::width(), vel::Screen::height(), entries);
+        const vel::RenderWorld::UIEntry* hit = nullptr;
+        for (const auto& e : entries)
+            if (e.element->gameObject().name == name && !e.element->gameObject().root()->destroying()) hit = &e;
+        if (!hit) throw std::runtime_error("no interface element " + name);
+        vel::Vec2 c = hit->rect.center();
+        pressPx({c.x, static_cast<float>(vel::Screen::height()) - c.y});
+        release();
+    }
+
+    // ---- what was heard, logged and reported ----
+    size_t played(const std::string& clip) const { return audio->count(clip); }
+    bool logged(const std::string& text) const {
+        for (const auto& l : vel::Log::lines())
+            if (l.text == text) return true;
+        return false;
+    }
+    const std::vector<vel::AnalyticsEvent>& events() {
+        return static_cast<vel::LocalAnalytics&>(vel::Services::analytics()).events();
+    }
+    /// The last event of that name, or nullptr.
+    const vel::AnalyticsEvent* lastEvent(const std::string& name) {
+        const vel::AnalyticsEvent* last = nullptr;
+        for (const auto& e : events())
+            if (e.name == name) last = &e;
+        return last;
+    }
+
+    vel::TempDir data;
+    std::unique_ptr<vel::PrefsStore> store;
+    std::unique_ptr<vel::NullAudioDevice> audio;
+    std::unique_ptr<vel::Engine> engine;
+    vel::PointerInput* input = nullptr;
+    vel::Vec2 finger;
+
+private:
+    static int count(const vel::GameObject& o, const std::string& name) {
+        int n = o.name == name && !o.destroying();
+        for (auto& c : o.children()) n += count(*c, name);
+        return n;
+    }
+    void linkScene(const std::string& file, const std::string& as) {
+        std::filesystem::create_symlink(testDataDir() / "scenes" / (file + ".json"), data / "scenes" / (as + ".json"));
+    }
+    /// Until the game's own template exists, a plain one with what set-up and the panel need.
+    void standIn(const std::string& name, const char* json) {
+        std::filesystem::path p = data / "templates" / (name + ".json");
+        if (!std::filesystem::exists(p)) vel::writeFile(p, json);
+    }
+
+    static constexpr const char* kControlPanel = R"({"format": 1, "object": {"name": "Control Panel",
+      "components": [{"type": "SpriteRenderer", "sprite": "cpanel-back"}],
+      "children": [
+        {"name": "CPanel Start", "position": [-1.24, 0, -0.01],
+         "components": [{"type": "SpriteRenderer", "sprite": "cpanel-start"}, {"type": "CircleCollider2D", "radius": 0.55},
+                        {"type": "LevelButtons", "playSprite": "cpanel-start", "stopSprite": "cpanel-stop",
+                         "coin1": "Coin1", "coin2": "Coin2", "coin3": "Coin3", "clickSound": "click", "canvasPause": "Level Pause"}]},
+        {"name": "CPanel Pause", "position": [0, 0, -0.01],
+         "components": [{"type": "SpriteRenderer", "sprite": "cpanel-pause"}, {"type": "CircleCollider2D", "radius": 0.55},
+                        {"type": "LevelButtons", "playSprite": "cpanel-start", "stopSprite": "cpanel-stop",
+                         "coin1": "Coin1", "coin2": "Coin2", "coin3": "Coin3", "clickSound": "click", "canvasPause": "Level Pause"}]}
+      ]}})";
+    static constexpr const char* kShelf = R"({"format": 1, "object": {"name": "Parts Shelf",
+      "components": [{"type": "SpriteRenderer", "sprite": "shelf"}]}})";
+};
+
+}  // namespace test
