@@ -4,6 +4,9 @@
 
 #include "app/AppFrame.h"
 #include "app/Session.h"
+#include "platform/audio/RenderAudio.h"
+#include "platform/device/ContactSheet.h"
+#include "platform/device/Painter.h"
 #include "game/Registration.h"
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
@@ -40,6 +43,17 @@ int runApp(int argc, char** argv) {
     if (!fs::exists(data / "build-order.json")) {
         std::cerr << "vellinor: no game data in " << data << " (build-order.json is missing)\n";
         return 2;
+    }
+    if (!options.renderAudio.empty()) {
+        return vel::renderAudioTo(data.string(), musicDir(data).string(), options.renderAudio) == 0 ? 0 : 1;
+    }
+    if (!options.contactSheet.empty()) {
+        std::string sheetError;
+        if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(), options.contactSheet, &sheetError)) {
+            std::cerr << "vellinor: " << sheetError << "\n";
+            return 1;
+        }
+        return 0;
     }
     try {
         // The session outlives the engine: objects torn down with it may still write progress.

@@ -33,7 +33,7 @@ fs::path userFolder(const Options& options) {
 Session::Session(const Options& options, const fs::path& dataDir)
     : settings_(vel::Settings::load(dataDir / "settings.json")), userDir_(userFolder(options)) {
     // Everything that may throw comes before the process-wide choices, which only the destructor undoes.
-    if (options.headless) clips_.load(dataDir);
+    clips_.load(dataDir);
     vel::Log::setEcho(!options.headless && !options.quiet);
     prefs_.open(userDir_ / "prefs.json");
     vel::Prefs::use(&prefs_);
@@ -47,11 +47,30 @@ Session::Session(const Options& options, const fs::path& dataDir)
         vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
         audio_ = std::make_unique<vel::NullAudioDevice>(&clips_);
         vel::Audio::use(audio_.get());
+    } else {
+        // The speakers, or silence when the machine has no sound device: the game plays on.
+        speakers_ = std::make_unique<vel::SdlAudio>(clips_, musicDir(dataDir));
+        if (speakers_->ok()) {
+            vel::Audio::use(speakers_.get());
+        } else {
+            vel::Log::warning("NO SOUND DEVICE: " + speakers_->error());
+            speakers_.reset();
+            silent_ = std::make_unique<vel::NullAudioDevice>(&clips_);
+            vel::Audio::use(silent_.get());
+        }
     }
 }
 
+fs::path musicDir(const fs::path& dataDir) {
+    // Installed: the rendered tunes sit beside the data folder; in a build tree, in the build folder.
+    std::error_code ec;
+    fs::path beside = dataDir.parent_path() / "music";
+    if (fs::exists(beside / "title.ogg", ec)) return beside;
+    return fs::path(VELLINOR_BUILD_DIR) / "music";
+}
+
 Session::~Session() {
-    if (audio_) vel::Audio::use(nullptr);
+    if (audio_ || speakers_ || silent_) vel::Audio::use(nullptr);
     (void)prefs_.flush();
     vel::Prefs::use(nullptr);
     vel::Services::reset();

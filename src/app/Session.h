@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/device/SdlAudio.h"
 
 namespace app {
 
@@ -46,6 +47,11 @@ private:
     vel::PrefsStore prefs_;
     vel::ClipLibrary clips_;
     std::unique_ptr<vel::NullAudioDevice> audio_;
+    std::unique_ptr<vel::SdlAudio> speakers_;
+    std::unique_ptr<vel::NullAudioDevice> silent_;
 };
+
+/// Where the tunes rendered at build time are: beside the data folder when installed, else the build folder.
+std::filesystem::path musicDir(const std::filesystem::path& dataDir);
 
 }  // namespace app

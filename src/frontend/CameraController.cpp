@@ -41,10 +41,14 @@ void CameraController::fixedUpdate() {
         pendingDy = 0;
     }
     vel::Vec3 p = t.position();
-    if (p.y > 0) t.setPosition({0, 0, kCameraZ});
-    else if (p.y < levelDeep) t.setPosition({0, levelDeep, kCameraZ});
+    if (p.y > 0)
+        t.setPosition({0, 0, kCameraZ});
+    else if (p.y < levelDeep)
+        t.setPosition({0, levelDeep, kCameraZ});
 }
 
-void CameraController::update() { gatherFrameMovement(); }
+void CameraController::update() {
+    gatherFrameMovement();
+}
 
 }  // namespace frontend

@@ -6,14 +6,20 @@
 
 namespace frontend {
 
-void Company::start() { invokeRealtime("LogoWait", kLogoSeconds); }
+void Company::start() {
+    invokeRealtime("LogoWait", kLogoSeconds);
+}
 
-void Company::LogoWait() { engine().loadScene(core::kTitleScene); }
+void Company::LogoWait() {
+    engine().loadScene(core::kTitleScene);
+}
 
 void Company::OnClicked(vel::GameObject* button) {
     if (button && button->name == "Company") engine().loadScene(core::kTitleScene);
 }
 
-void Company::onPointerDown() { OnClicked(&gameObject()); }
+void Company::onPointerDown() {
+    OnClicked(&gameObject());
+}
 
 }  // namespace frontend

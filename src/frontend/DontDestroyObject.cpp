@@ -28,7 +28,8 @@ void DontDestroyObject::awake() {
     if (vel::Prefs::getInt(core::kMusic) != 0) return;
     // This object is the music; the lookup by name covers the behaviour placed elsewhere.
     vel::GameObject* music = gameObject().name == kMusicObject ? &gameObject() : e.find(kMusicObject);
-    if (vel::AudioSource* source = music ? music->getComponent<vel::AudioSource>() : nullptr) source->setMute(true);
+    if (vel::AudioSource* source = music ? music->getComponent<vel::AudioSource>() : nullptr)
+        source->setMute(true);
 }
 
 }  // namespace frontend

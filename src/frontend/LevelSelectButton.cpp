@@ -27,7 +27,9 @@ void switchOn(vel::GameObject& button, const char* child, bool on) {
     if (vel::SpriteRenderer* r = childRenderer(button, child)) r->setEnabled(on);
 }
 
-int levelState(int level) { return vel::Prefs::getInt(core::levelKey(level)); }
+int levelState(int level) {
+    return vel::Prefs::getInt(core::levelKey(level));
+}
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 
 namespace frontend::rate {
 
-void click(const vel::ClipRef& clip) { core::playOneShot(clip, core::kClickVolume); }
+void click(const vel::ClipRef& clip) {
+    core::playOneShot(clip, core::kClickVolume);
+}
 
 void report(vel::Engine& engine, void (services::UAReporting::*answer)()) {
     vel::GameObject* o = engine.find("UAReporting");

@@ -17,7 +17,8 @@ std::string storePageAddress(const vel::Engine& engine) {
         vel::Log::warning(std::string("no store page: ") + e.what());
         return {};
     }
-    return vel::Prefs::getInt(core::kPlatform) == core::kPlatformIos ? settings.iosStorePage : settings.androidStorePage;
+    return vel::Prefs::getInt(core::kPlatform) == core::kPlatformIos ? settings.iosStorePage
+                                                                     : settings.androidStorePage;
 }
 
 }  // namespace frontend

@@ -15,7 +15,8 @@ void TextOutline::awake() {
     if (!label) return;
     for (int i = 0; i < kCopies; ++i) {
         float a = 2.0f * vel::kPi * static_cast<float>(i) / kCopies;
-        vel::GameObject& o = engine().createObject(gameObject().name + " Outline " + std::to_string(i + 1), &gameObject());
+        vel::GameObject& o =
+            engine().createObject(gameObject().name + " Outline " + std::to_string(i + 1), &gameObject());
         o.transform().setLocalPosition({width * std::cos(a), width * std::sin(a), 0});
         vel::TextLabel& copy = o.addComponent<vel::TextLabel>();
         copy.color = color;
@@ -24,9 +25,13 @@ void TextOutline::awake() {
     sync();
 }
 
-void TextOutline::start() { sync(); }
+void TextOutline::start() {
+    sync();
+}
 
-void TextOutline::update() { sync(); }
+void TextOutline::update() {
+    sync();
+}
 
 void TextOutline::sync() {
     vel::TextLabel* label = gameObject().getComponent<vel::TextLabel>();
@@ -39,7 +44,7 @@ void TextOutline::sync() {
         copy->fontSize = label->fontSize;
         copy->alignment = label->alignment;
         copy->color = {color.r, color.g, color.b, color.a * label->color.a};  // fades with the label
-        copy->sortingOrder = label->sortingOrder - 1;  // same z, just behind the label
+        copy->sortingOrder = label->sortingOrder - 1;                         // same z, just behind the label
         copy->setEnabled(label->isActiveAndEnabled());
     }
 }

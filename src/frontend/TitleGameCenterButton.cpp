@@ -23,6 +23,8 @@ void TitleGameCenterButton::onPointerDown() {
     vel::Log::debug("GameCenter Clicked");
 }
 
-void TitleGameCenterButton::LoadLevels() { vel::Services::leaderboard().showBoard(core::kLeaderboardId); }
+void TitleGameCenterButton::LoadLevels() {
+    vel::Services::leaderboard().showBoard(core::kLeaderboardId);
+}
 
 }  // namespace frontend

@@ -21,7 +21,9 @@ vel::Vec3 moveTowards(vel::Vec3 from, vel::Vec3 to, float maxStep) {
 void TitlePlayButton::update() {
     if (!core::TitleManager::launchPlayButton) return;
     vel::Transform& t = transform();
-    if (target) t.setPosition(moveTowards(t.position(), target->transform().position(), speed * engine().time().deltaTime));
+    if (target)
+        t.setPosition(
+            moveTowards(t.position(), target->transform().position(), speed * engine().time().deltaTime));
     t.rotateZ(-kTurnPerFrame);
 }
 

@@ -31,7 +31,8 @@ void UIRateRateButton::LoadLevels() {
     Prefs::setInt(core::kDontAsk, 1);
     // Cleared levels stay cleared; "not yet unlocked" and "locked" both open.
     for (int n = core::LevelManager::levelNumber; n < core::LevelManager::levelNumber + kUnlockedLevels; ++n)
-        if (Prefs::getInt(core::levelKey(n)) != core::kLevelCleared) Prefs::setInt(core::levelKey(n), core::kLevelUnlocked);
+        if (Prefs::getInt(core::levelKey(n)) != core::kLevelCleared)
+            Prefs::setInt(core::levelKey(n), core::kLevelUnlocked);
     std::string page = storePageAddress(engine());
     if (!page.empty()) vel::Services::links().open(page);
     engine().loadScene(core::kLevelsScene);

@@ -85,8 +85,8 @@ TEST_F(CameraControllerTest, TheLastRowIsReachableAndNothingBelowIt) {
     frames(1);
     const float bottom = cameraY() - 5;
     const float lastRow = object("052").transform().position().y;
-    EXPECT_GT(lastRow - 0.86f, bottom);       // the whole last tile shows
-    EXPECT_LT(lastRow - bottom, 5.0f);        // in the lower half of the screen
+    EXPECT_GT(lastRow - 0.86f, bottom);  // the whole last tile shows
+    EXPECT_LT(lastRow - bottom, 5.0f);   // in the lower half of the screen
     EXPECT_LT(object("Footer").transform().position().y, lastRow);
     EXPECT_GT(object("Footer").transform().position().y - 0.3f, bottom);
 }

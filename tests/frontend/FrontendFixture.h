@@ -30,11 +30,13 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         const fs::path game = gameDataDir();
-        for (const char* link : {"sprites", "sounds", "music", "templates", "animations", "settings.json", "build-order.json"})
+        for (const char* link :
+             {"sprites", "sounds", "music", "templates", "animations", "settings.json", "build-order.json"})
             if (fs::exists(game / link)) fs::create_symlink(game / link, data / link);
         fs::create_directory(data / "scenes");
         for (const char* scene : {"UI01 Logo", "UI02 Game Title", "UI03 Levels", "UI05 StayTuned"})
-            fs::create_symlink(game / "scenes" / (std::string(scene) + ".json"), data / "scenes" / (std::string(scene) + ".json"));
+            fs::create_symlink(game / "scenes" / (std::string(scene) + ".json"),
+                               data / "scenes" / (std::string(scene) + ".json"));
         vel::writeFile(data / "scenes" / "1.json", R"({"format": 1, "objects": [{"name": "Level One"}]})");
         fresh();
     }

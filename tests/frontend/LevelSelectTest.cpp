@@ -41,7 +41,9 @@ protected:
     std::string coinPicture(const std::string& button, const char* coin) {
         return object(button).find(coin)->getComponent<vel::SpriteRenderer>()->sprite.name;
     }
-    vel::TextLabel& label(const std::string& button) { return *object(button).find("Label")->getComponent<vel::TextLabel>(); }
+    vel::TextLabel& label(const std::string& button) {
+        return *object(button).find("Label")->getComponent<vel::TextLabel>();
+    }
 };
 
 void expectColour(vel::Color got, vel::Color want) {
@@ -74,7 +76,7 @@ TEST_F(LevelSelectTest, EachButtonShowsItsStoredStateAndCoinRecord) {
     struct Case {
         const char* name;
         int state;
-        int coins;  // -1: no record stored
+        int coins;           // -1: no record stored
         const char* marker;  // nullptr: the closed scene look
         vel::Color colour;
         int coinsShown;
@@ -104,7 +106,8 @@ TEST_F(LevelSelectTest, EachButtonShowsItsStoredStateAndCoinRecord) {
         EXPECT_EQ(label("005").text, "5");
         const char* coins[] = {"Coin1", "Coin2", "Coin3"};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(coinPicture("005", coins[i]), i < c.coinsShown ? "levels-coin-on" : "levels-coin-off") << coins[i];
+            EXPECT_EQ(coinPicture("005", coins[i]), i < c.coinsShown ? "levels-coin-on" : "levels-coin-off")
+                << coins[i];
         EXPECT_EQ(object("005").getComponent<vel::CircleCollider2D>()->enabled(), c.pressable);
         // The fresh install's other buttons keep the closed look.
         EXPECT_TRUE(shown("002", "Closed"));

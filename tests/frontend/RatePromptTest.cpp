@@ -102,9 +102,11 @@ TEST_F(RatePromptTest, NoThanksAndLaterGoOnToTheLevelThePlayerWasHeadingFor) {
     const Case cases[] = {
         {"no thanks", "No Thanks Button", "8", "rateNo", "Rate No Thanks", 1, 5, "8"},
         {"later", "Remind Button", "8", "rateRemind", "Rate Remind", 0, 0, "8"},
-        {"no thanks, nothing cleared yet", "No Thanks Button", "", "rateNo", "Rate No Thanks", 1, 5, "UI03 Levels"},
+        {"no thanks, nothing cleared yet", "No Thanks Button", "", "rateNo", "Rate No Thanks", 1, 5,
+         "UI03 Levels"},
         {"later, nothing cleared yet", "Remind Button", "", "rateRemind", "Rate Remind", 0, 0, "UI03 Levels"},
-        {"later, after the last level", "Remind Button", "53", "rateRemind", "Rate Remind", 0, 0, "UI03 Levels"},
+        {"later, after the last level", "Remind Button", "53", "rateRemind", "Rate Remind", 0, 0,
+         "UI03 Levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +139,8 @@ TEST_F(RatePromptTest, LaterReportsAfterSchedulingItsActionTheOthersBefore) {
         vel::GameObject& o = object(button);
         p->scheduled = [&o] {
             for (auto& c : o.components())
-                if (auto* b = dynamic_cast<vel::Behaviour*>(c.get()); b && b->isInvoking("LoadLevels")) return true;
+                if (auto* b = dynamic_cast<vel::Behaviour*>(c.get()); b && b->isInvoking("LoadLevels"))
+                    return true;
             return false;
         };
         press(button);

@@ -26,8 +26,9 @@ TEST_F(ScreenHelpersTest, CornerButtonsKeepToTheCornersOnEveryScreenShape) {
         EXPECT_NEAR(object("Rate").transform().position().x, -halfWidth + 0.95f, 1e-3);
         EXPECT_NEAR(object("Leaderboard").transform().position().x, halfWidth - 0.95f, 1e-3);
         EXPECT_NEAR(object("Rate").transform().position().y, 4.05f, 1e-3);
-        // On a 4:3 screen they stay clear of the props at |x| 3.2 to 5.5.
-        EXPECT_GT(object("Leaderboard").transform().position().x - 0.72f, 5.5f - 0.5f);
+        // Even on a 4:3 screen they stay clear of the banner (4.5 either side of the middle).
+        EXPECT_GT(object("Leaderboard").transform().position().x - 0.72f, 4.5f);
+        EXPECT_LT(object("Rate").transform().position().x + 0.72f, -4.5f);
 
         // On the level select they ride on the scrolling camera, in its corners.
         engine->loadScene("UI03 Levels");
@@ -49,7 +50,8 @@ TEST_F(ScreenHelpersTest, TheOutlineFollowsItsLabel) {
             if (auto* l = child->getComponent<vel::TextLabel>()) out.push_back(l);
         return out;
     };
-    ASSERT_EQ(copies().size(), static_cast<size_t>(frontend::TextOutline::kCopies));  // there from the load on
+    ASSERT_EQ(copies().size(),
+              static_cast<size_t>(frontend::TextOutline::kCopies));  // there from the load on
     auto* label = title.getComponent<vel::TextLabel>();
     frames(1);
     label->setText("Soon!");

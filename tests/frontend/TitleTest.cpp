@@ -151,7 +151,8 @@ TEST_F(TitleTest, TheLeaderboardButtonOnEachPlatform) {
         int platform;
         bool present;
     };
-    for (Case c : {Case{core::kPlatformOther, true}, Case{core::kPlatformIos, true}, Case{core::kPlatformAndroid, false}}) {
+    for (Case c : {Case{core::kPlatformOther, true}, Case{core::kPlatformIos, true},
+                   Case{core::kPlatformAndroid, false}}) {
         SCOPED_TRACE(c.platform);
         fresh();
         vel::Services::install(std::make_unique<vel::LocalLeaderboard>());
@@ -182,7 +183,8 @@ TEST_F(TitleTest, TheRateButtonOpensTheStorePageOfThePlatform) {
         int platform;
         std::string page;
     };
-    for (const Case& c : {Case{core::kPlatformIos, ios}, Case{core::kPlatformAndroid, android}, Case{core::kPlatformOther, android}}) {
+    for (const Case& c : {Case{core::kPlatformIos, ios}, Case{core::kPlatformAndroid, android},
+                          Case{core::kPlatformOther, android}}) {
         SCOPED_TRACE(c.platform);
         fresh();
         store->setInt(core::kPlatform, c.platform);

@@ -14,12 +14,10 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/StoredKeys.h"
-#include "level/LevelButtons.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "platform/Registry.h"
 #include "platform/TempDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -29,7 +27,6 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
-#include "services/UAReporting.h"
 #include "support/TestEngine.h"
 
 namespace test {
@@ -47,8 +44,6 @@ protected:
         fs::create_directory(data / "templates");
         for (const auto& t : fs::directory_iterator(game / "templates"))
             fs::create_symlink(t.path(), data / "templates" / t.path().filename());
-        standIn("Control Panel", kControlPanel);
-        standIn("Parts Shelf", kShelf);
 
         fs::create_directory(data / "scenes");
         for (const char* level : {"7", "8", "52"}) linkScene("Clear Level", level);
@@ -77,11 +72,6 @@ protected:
         core::resetSharedState();
         vel::Log::clear();
         vel::Screen::setSize(1280, 720);
-        // The level's own behaviours and the music's source, in case the lists do not carry them yet.
-        vel::registry().add<core::LevelManager>("LevelManager");
-        vel::registry().add<level::LevelButtons>("LevelButtons");
-        vel::registry().add<services::UAReporting>("UAReporting");
-        vel::registry().add<vel::AudioSource>("AudioSource");
         engine = makeEngine(data.path());
         input = &engine->system<vel::PointerInput>();
     }
@@ -188,26 +178,6 @@ private:
     void linkScene(const std::string& file, const std::string& as) {
         std::filesystem::create_symlink(testDataDir() / "scenes" / (file + ".json"), data / "scenes" / (as + ".json"));
     }
-    /// Until the game's own template exists, a plain one with what set-up and the panel need.
-    void standIn(const std::string& name, const char* json) {
-        std::filesystem::path p = data / "templates" / (name + ".json");
-        if (!std::filesystem::exists(p)) vel::writeFile(p, json);
-    }
-
-    static constexpr const char* kControlPanel = R"({"format": 1, "object": {"name": "Control Panel",
-      "components": [{"type": "SpriteRenderer", "sprite": "cpanel-back"}],
-      "children": [
-        {"name": "CPanel Start", "position": [-1.24, 0, -0.01],
-         "components": [{"type": "SpriteRenderer", "sprite": "cpanel-start"}, {"type": "CircleCollider2D", "radius": 0.55},
-                        {"type": "LevelButtons", "playSprite": "cpanel-start", "stopSprite": "cpanel-stop",
-                         "coin1": "Coin1", "coin2": "Coin2", "coin3": "Coin3", "clickSound": "click", "canvasPause": "Level Pause"}]},
-        {"name": "CPanel Pause", "position": [0, 0, -0.01],
-         "components": [{"type": "SpriteRenderer", "sprite": "cpanel-pause"}, {"type": "CircleCollider2D", "radius": 0.55},
-                        {"type": "LevelButtons", "playSprite": "cpanel-start", "stopSprite": "cpanel-stop",
-                         "coin1": "Coin1", "coin2": "Coin2", "coin3": "Coin3", "clickSound": "click", "canvasPause": "Level Pause"}]}
-      ]}})";
-    static constexpr const char* kShelf = R"({"format": 1, "object": {"name": "Parts Shelf",
-      "components": [{"type": "SpriteRenderer", "sprite": "shelf"}]}})";
 };
 
 }  // namespace test
