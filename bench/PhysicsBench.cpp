@@ -4,7 +4,10 @@
 // run. The layer's goal: at most 1.3 times plain Box2D's step.
 //
 // Each iteration builds the scene afresh (untimed) and times its first kSteps steps, so both sides
-// go through the same falling, piling and settling. "step" is the time of one step.
+// go through the same falling, piling and stirring. The two sides part ways chaotically once bodies
+// touch (contacts are listed in another order when sensors make none), so iterations cycle through
+// kVariants slightly different piles and the "touching" and "awake" counters show the load each
+// side carried. "step" is the time of one step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr int kSteps = 200;
+constexpr int kVariants = 4;
 
 // What a coin or checkpoint does with its reports, so delivery is part of the cost.
 class Listener final : public vel::Behaviour {
@@ -46,10 +50,11 @@ void perStep(benchmark::State& state, const Load& load) {
 }
 
 void engineSteps(benchmark::State& state, bool handMoves) {
-    const std::vector<test::SceneItem> recipe = test::levelRecipe();
     Load load;
+    int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::vector<test::SceneItem> recipe = test::levelRecipe(variant++ % kVariants);
         auto engine = std::make_unique<vel::Engine>(vel::EngineConfig{});
         std::vector<vel::GameObject*> objs = test::buildInEngine(*engine, recipe);
         std::vector<vel::GameObject*> sweepers;
@@ -87,10 +92,11 @@ void BM_PhysicsStep_EngineHandMoves(benchmark::State& state) { engineSteps(state
 BENCHMARK(BM_PhysicsStep_EngineHandMoves)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStep_Box2D(benchmark::State& state) {
-    const std::vector<test::SceneItem> recipe = test::levelRecipe();
     Load load;
+    int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::vector<test::SceneItem> recipe = test::levelRecipe(variant++ % kVariants);
         test::Box2DScene scene = test::buildInBox2D(recipe);
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {

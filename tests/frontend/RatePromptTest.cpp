@@ -82,7 +82,9 @@ TEST_F(RatePromptTest, RateNowUnlocksSixLevelsFromTheCurrentOneOpensTheStoreAndG
                 if (level == n) was = state, stored = true;
             int expected = inRange && was != 2 ? 1 : was;
             EXPECT_EQ(store->getInt(std::to_string(n)), expected) << "level " << n;
-            if (!inRange && !stored) EXPECT_FALSE(store->hasKey(std::to_string(n))) << "level " << n;
+            if (!inRange && !stored) {
+                EXPECT_FALSE(store->hasKey(std::to_string(n))) << "level " << n;
+            }
         }
         ASSERT_EQ(opened().size(), 1u);
         EXPECT_EQ(opened()[0], c.platform == 1 ? settings().iosStorePage : settings().androidStorePage);

@@ -94,7 +94,9 @@ TEST_F(CoinTest, TheClearScreenShowsTheCoinsOneAfterAnotherAndFreezesAfterTheThi
         else
             EXPECT_NEAR(freeze, c.freezeAt, 1.5 / 60);
         EXPECT_EQ(played("coin-clear"), static_cast<size_t>(c.coins));
-        if (c.coins >= 1) EXPECT_NEAR(screen->find("Coin1")->transform().localScale().x, 1.0f, 1e-3f);  // settled
+        if (c.coins >= 1) {
+            EXPECT_NEAR(screen->find("Coin1")->transform().localScale().x, 1.0f, 1e-3f);  // settled
+        }
     }
 }
 

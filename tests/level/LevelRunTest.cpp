@@ -8,6 +8,7 @@
 #include "level/LevelFixture.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/LeaderboardService.h"
+#include "services/UAReporting.h"
 
 namespace {
 
@@ -141,7 +142,9 @@ TEST_F(LevelRunTest, TheClearRecordsTheLevelItsCoinsAndTheNextLevelAndCountsAFir
         EXPECT_EQ(store->getInt("8"), c.nextAfter);
         EXPECT_EQ(store->getInt(core::kTotalSolvedLevels), c.solvedAfter);
         EXPECT_EQ(board().bestScore(core::kLeaderboardId).has_value(), c.submitted);
-        if (c.submitted) EXPECT_EQ(*board().bestScore(core::kLeaderboardId), c.solvedAfter);
+        if (c.submitted) {
+            EXPECT_EQ(*board().bestScore(core::kLeaderboardId), c.solvedAfter);
+        }
         EXPECT_EQ(store->getString(core::kCurrentScene), "7");
         EXPECT_EQ(LevelManager::levelNumber, 8);
         EXPECT_EQ(GameManager::solvedCounter, 1);

@@ -224,8 +224,12 @@ TEST_F(LevelScreensTest, EveryClearButtonWorksAfterTheThreeCoinFreeze) {
                                      : std::string(button) == "Menu"  ? "UI03 Levels"
                                                                       : "7";
         EXPECT_EQ(scene(), expected);
-        if (std::string(button) == "Retry") EXPECT_TRUE(find("Level Intro(Clone)"));
-        if (std::string(button) == "Replay") EXPECT_FALSE(find("Level Clear(Clone)"));
+        if (std::string(button) == "Retry") {
+            EXPECT_TRUE(find("Level Intro(Clone)"));
+        }
+        if (std::string(button) == "Replay") {
+            EXPECT_FALSE(find("Level Clear(Clone)"));
+        }
     }
 }
 

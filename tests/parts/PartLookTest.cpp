@@ -68,7 +68,7 @@ TEST_F(PartLookTest, AHeldPartShowsItsSelectionFrame) {
     // The corners' vertices are drawn white; nothing red while nothing overlaps.
     for (const char* c : {"Incline Left(Clone)/Frame/LT", "Incline Left(Clone)/Frame/RB"})
         EXPECT_TRUE(anyNear(worldOf(c), 0.03f, white)) << c;
-    EXPECT_FALSE(anyNear(worldOf("Incline Left(Clone)/Frame Alert/RT"), 0.05f, alertRed));
+    EXPECT_FALSE(anyNear(worldOf("Incline Left(Clone)/Frame Alert/LB"), 0.05f, alertRed));  // RT sits by the red button
     release();
 }
 
@@ -81,6 +81,9 @@ TEST_F(PartLookTest, APartOverSomethingItMayNotLandOnShowsTheAlertFrame) {
     for (const char* c : {"Crate(Clone)/Frame Alert/RT", "Crate(Clone)/Frame Alert/LB",
                           "Crate(Clone)/Frame Alert/Side Top", "Crate(Clone)/Frame Alert/Side Left"})
         EXPECT_TRUE(anyNear(worldOf(c), 0.03f, alertRed)) << c;
+    // The left side stands upright along the crate's edge and nothing red reaches across the crate.
+    EXPECT_TRUE(anyNear(worldOf("Crate(Clone)/Frame Alert/Side Left") + Vec3{0, 0.3f, 0}, 0.02f, alertRed));
+    EXPECT_FALSE(anyNear(worldOf("Crate(Clone)") + Vec3{0.25f, 0.1f, 0}, 0.1f, alertRed));
     release();
 }
 

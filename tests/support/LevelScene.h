@@ -37,8 +37,9 @@ struct SceneItem {
     float effector = 0;        // force magnitude of an upward force area on this trigger
 };
 
-/// The same scene every time: positions come from a fixed formula, never from a clock.
-inline std::vector<SceneItem> levelRecipe() {
+/// The same scene every time: positions come from a fixed formula, never from a clock. Variants
+/// shift and turn the pile a little, for averaging over more than one history.
+inline std::vector<SceneItem> levelRecipe(int variant = 0) {
     std::vector<SceneItem> items;
     auto item = [&items](SceneItem::Shape shape, SceneItem::Body body, vel::Vec2 pos, float angle) -> SceneItem& {
         SceneItem it;
@@ -63,8 +64,9 @@ inline std::vector<SceneItem> levelRecipe() {
     for (int i = 0; i < 60; ++i) {
         auto shape = static_cast<SceneItem::Shape>(i % 4);
         int col = i % 12, row = i / 12;
-        SceneItem& it = item(shape, SceneItem::Dynamic, {-9.5f + col * 1.7f + (row % 2) * 0.4f, 1.0f + row * 1.4f},
-                             static_cast<float>((i * 37) % 90));
+        SceneItem& it = item(shape, SceneItem::Dynamic,
+                             {-9.5f + col * 1.7f + (row % 2) * 0.4f + 0.11f * variant, 1.0f + row * 1.4f},
+                             static_cast<float>((i * 37 + variant * 13) % 90));
         it.size = shape == SceneItem::Capsule ? vel::Vec2{0.5f, 1.1f} : vel::Vec2{0.7f + 0.05f * (i % 5), 0.6f};
         it.radius = 0.3f + 0.04f * (i % 4);
         it.points = {{-0.4f, -0.3f}, {0.45f, -0.3f}, {0.3f, 0.25f}, {0.0f, 0.45f}, {-0.35f, 0.2f}};

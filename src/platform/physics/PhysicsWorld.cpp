@@ -509,7 +509,10 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
 void PhysicsWorld::destroyFixtures(Collider2D& c, bool holdContacts) {
     if (holdContacts)
         for (auto& [k, ct] : contacts_)
-            if ((k.first == c.creationIndex() || k.second == c.creationIndex()) && ct.touching > 0) ct.held = true;
+            if ((k.first == c.creationIndex() || k.second == c.creationIndex()) && ct.touching > 0) {
+                ct.held = true;
+                anyHeld_ = true;
+            }
     if (c.link_ && c.link_->body)
         for (b2Fixture* f : c.fixtures_) c.link_->body->DestroyFixture(f);
     c.fixtures_.clear();
@@ -646,11 +649,8 @@ void PhysicsWorld::syncTransforms() {
 }
 
 void PhysicsWorld::writeBack() {
-    struct Moved {
-        BodyLink* link;
-        int depth;
-    };
-    std::vector<Moved> moved;
+    std::vector<Moved>& moved = movedScratch_;
+    moved.clear();
     bool nested = false;
     for (auto& lp : links_) {
         BodyLink& l = *lp;
@@ -693,9 +693,10 @@ void PhysicsWorld::writeBack() {
 template <class Fn>
 void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
     struct Query final : b2QueryCallback {
+        explicit Query(std::vector<Collider2D*>& v) : found(v) { found.clear(); }
         b2Fixture* f = nullptr;
         Collider2D* self = nullptr;
-        std::vector<Collider2D*> found;
+        std::vector<Collider2D*>& found;
         bool ReportFixture(b2Fixture* g) override {
             Collider2D* o = colliderOf(g);
             if (!o || o == self || g->GetBody() == f->GetBody()) return true;
@@ -706,7 +707,7 @@ void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
                 found.push_back(o);
             return true;
         }
-    } q;
+    } q(foundScratch_);
     q.self = &c;
     for (b2Fixture* f : c.fixtures_) {
         q.f = f;
@@ -717,7 +718,8 @@ void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
 }
 
 void PhysicsWorld::trackTriggers() {
-    std::vector<Pair> now;
+    std::vector<Pair>& now = pairsScratch_;
+    now.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider2D* t = colliders_[i];
         if (!t->inSim_ || !t->isTrigger_) continue;
@@ -730,7 +732,8 @@ void PhysicsWorld::trackTriggers() {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<Report> begins;
+    std::vector<Report>& begins = reportScratch_;
+    begins.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < now.size()) {
         if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
@@ -745,7 +748,7 @@ void PhysicsWorld::trackTriggers() {
         }
     }
     pending_.insert(pending_.end(), begins.begin(), begins.end());
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 }
 
 void PhysicsWorld::queueCollisions() {
@@ -757,6 +760,8 @@ void PhysicsWorld::queueCollisions() {
             pending_.push_back(stepCollisions_[i]);
     stepCollisions_.clear();
     // Rebuilt fixtures whose touch did not go on: that contact is over.
+    if (!anyHeld_) return;
+    anyHeld_ = false;
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         if (it->second.touching == 0)
             it = contacts_.erase(it);

@@ -193,6 +193,16 @@ private:
     std::vector<Report> stepCollisions_;            // collision begins recorded during the step
     std::vector<Report> pending_;                   // reports waiting for delivery
     size_t delivering_ = SIZE_MAX;                  // index being delivered, SIZE_MAX when idle
+    bool anyHeld_ = false;
+    struct Moved {
+        BodyLink* link;
+        int depth;
+    };
+    // Reused every step, so a step allocates nothing once the scene has settled in.
+    std::vector<Moved> movedScratch_;
+    std::vector<Collider2D*> foundScratch_;
+    std::vector<Pair> pairsScratch_;
+    std::vector<Report> reportScratch_;
     std::map<std::string, std::vector<std::vector<Vec2>>> spritePieces_;
     std::unique_ptr<SpriteLibrary> sprites_;  // only when the engine has no picture library yet
 };
