@@ -11,6 +11,7 @@
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/input/Screen.h"
 
 namespace app {
 
@@ -61,6 +62,7 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
+        if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
         game::startUp(engine);
 
         std::string first = options.scene;

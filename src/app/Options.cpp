@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -10,6 +11,7 @@ std::string usage() {
         "  --help                 show this help\n"
         "  --fullscreen           start in full screen (F11 toggles it)\n"
         "  --quiet                do not echo debug lines to stderr\n"
+        "  --screen WxH           the window's size, or the headless screen's (default 1280x720)\n"
         "  --data DIR             use another data folder (default: the built one)\n"
         "  --user-dir DIR         keep progress, leaderboard and analytics files in DIR\n"
         "  --platform P           ios, android or other (default: other)\n"
@@ -67,6 +69,17 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = "--seconds needs a number of seconds, 0 or more";
                 return false;
             }
+        } else if (a == "--screen") {
+            std::string s;
+            if (!value(i, s)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 8192 || h > 8192) {
+                error = "--screen needs a size such as 1560x720 (160x120 to 8192x8192)";
+                return false;
+            }
+            o.screenWidth = w;
+            o.screenHeight = h;
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {

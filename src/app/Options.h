@@ -19,6 +19,8 @@ struct Options {
     double seconds = -1;       // --seconds: headless run length; -1 when not given
     std::string renderAudio;   // --render-audio DIR
     std::string contactSheet;  // --contact-sheet FILE
+    int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
+    int screenHeight = 0;
     bool checkLevels = false;  // --check-levels [NAME ...]
     std::vector<std::string> levelNames;
 };

@@ -49,6 +49,10 @@ int runWindowed(vel::Engine& engine, const Options& options) {
     }
     vel::GameWindow::Config config;
     config.fullscreen = options.fullscreen;
+    if (options.screenWidth > 0) {
+        config.width = options.screenWidth;
+        config.height = options.screenHeight;
+    }
     std::string error;
     std::unique_ptr<vel::GameWindow> window = vel::GameWindow::open(config, &error);
     if (!window) {

@@ -290,6 +290,7 @@ void Part::onPointerDown() {
     objectTouched = true;
     vel::Transform& t = transform();
     Vec3 p = t.position();
+    restZ = p.z;
     t.setPosition({p.x, p.y, p.z - kLift});
     offset = t.position() - pointerWorld();
     t.setLocalScale({scaleActive * hFlipped, scaleActive * vFlipped, scaleActive});
@@ -340,7 +341,7 @@ void Part::onPointerUp() {
     objectTouched = false;
     if (controlled && !LevelManager::levelStarted) {
         Vec3 p = t.position();
-        t.setPosition({p.x, p.y, p.z + kLift});
+        t.setPosition({p.x, p.y, restZ});  // 2.1 back toward the shelf depth, exactly
         if (!partUsed)
             if (vel::BoxCollider2D* tb = touchBoxCollider()) tb->setEnabled(true);
     }

@@ -169,6 +169,7 @@ private:
     vel::AreaEffector2D* effector() const;
 
     bool polygonTrigger = false;  // a fixed part's own polygon collider setting, kept through outline swaps
+    float restZ = 0;              // world z before the press lifted it: dropping by -2.1 again would drift
 };
 
 }  // namespace parts

@@ -100,4 +100,16 @@ TEST_F(CoinTest, TheClearScreenShowsTheCoinsOneAfterAnotherAndFreezesAfterTheThi
     }
 }
 
+TEST_F(CoinTest, TheClearScreenShowsTheCoinsOfTheClearNotOnesTakenWhileItOpens) {
+    engine->loadSceneNow("Coin Pair");
+    LevelManager::coinsCollected = 1;
+    vel::GameObject* screen = engine->instantiate("Level Clear", {0, 0, 0});
+    frames(1);
+    LevelManager::coinsCollected = 2;  // the machine runs on under the screen and takes another
+    seconds(2);
+    EXPECT_TRUE(screen->find("Coin1")->activeSelf());
+    EXPECT_FALSE(screen->find("Coin2")->activeSelf());
+    EXPECT_EQ(played("coin-clear"), 1u);
+}
+
 }  // namespace

@@ -469,7 +469,11 @@ std::vector<uint64_t> PhysicsWorld::chainOf(const GameObject& obj) const {
 Affine2 PhysicsWorld::relativeAffine(const Collider2D& c) const {
     const Transform& t = c.link_->object->transform();
     Vec3 p = t.position();
-    return Affine2::compose(Affine2::inversePose({p.x, p.y}, t.eulerZ() * kDegToRad), worldAffine(c.gameObject()));
+    return relativeAffine(c, {p.x, p.y}, t.eulerZ());
+}
+
+Affine2 PhysicsWorld::relativeAffine(const Collider2D& c, Vec2 bodyPos, float bodyAngleDeg) const {
+    return Affine2::compose(Affine2::inversePose(bodyPos, bodyAngleDeg * kDegToRad), worldAffine(c.gameObject()));
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
@@ -643,7 +647,8 @@ void PhysicsWorld::syncTransforms() {
                 continue;
             }
         }
-        if (c.inSim_ && !relativeAffine(c).near(c.relative_, 1e-5f)) reshape(c);
+        // The body's pose was brought up to date above (a collider in the simulation has an active body).
+        if (c.inSim_ && !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f)) reshape(c);
     }
     seenEpoch_ = Transform::changeEpoch();
 }

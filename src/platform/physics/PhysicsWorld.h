@@ -160,6 +160,7 @@ private:
     void applyFreeze(BodyLink& link);
     void teleport(BodyLink& link, Vec2 pos, float angleDeg, bool movePos, bool turn);
     Affine2 relativeAffine(const Collider2D& c) const;
+    Affine2 relativeAffine(const Collider2D& c, Vec2 bodyPos, float bodyAngleDeg) const;
     std::vector<uint64_t> chainOf(const GameObject& obj) const;
     void endPairs(Collider2D& c, std::vector<Report>& into);
     void applyEffectors();

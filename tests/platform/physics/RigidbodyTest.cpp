@@ -345,4 +345,29 @@ TEST_F(RigidbodyTest, InactiveObjectsAreOutOfTheSimulationAndComeBackWhereTheyWe
     EXPECT_NEAR(o.transform().position().y, 3 - dropAfter(10), 1e-3f);
 }
 
+TEST_F(RigidbodyTest, KeptBodiesCarryOnIntoTheNextScenesFreshWorld) {
+    engine->loadSceneNow("Hooks");
+    GameObject& kept = makeObject(*engine, "Kept", {0, 10});
+    Rigidbody2D& rb = addBody(kept, BodyType::Dynamic);
+    addCircle(kept, 0.5f, true);
+    kept.addComponent<test::ContactLog>();
+    GameObject& coin = makeObject(*engine, "Coin", {0, 9});
+    addCircle(coin, 0.5f, true);
+    engine->dontDestroyOnLoad(&kept);
+    test::contacts().clear();
+    steps(*engine, 10);
+    EXPECT_EQ(test::contacts(), std::vector<std::string>{"Kept enter Coin"});
+    Vec2 v = rb.velocity();
+    float y = kept.transform().position().y;
+
+    engine->loadSceneNow("Second");
+    int bodies = 0;
+    for (b2Body* b = world().box2d().GetBodyList(); b; b = b->GetNext()) ++bodies;
+    EXPECT_EQ(bodies, 2);  // the kept body and the world's own anchor: nothing of the old scene
+    EXPECT_EQ(rb.velocity(), v);
+    steps(*engine, 1);
+    EXPECT_NEAR(kept.transform().position().y, y + (v.y - 9.81f * kDt) * kDt, 1e-4f);
+    EXPECT_EQ(test::contacts(), std::vector<std::string>{"Kept enter Coin"});  // the load ended it silently
+}
+
 }  // namespace
