@@ -35,7 +35,8 @@ struct Load {
     long samples = 0;
     void sample(b2World& w) {
         for (b2Contact* c = w.GetContactList(); c; c = c->GetNext())
-            if (c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) touching += 1;
+            if (c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+                touching += 1;
         for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
             if (b->IsAwake() && b->GetType() == b2_dynamicBody) awake += 1;
         ++samples;
@@ -60,7 +61,8 @@ void engineSteps(benchmark::State& state, bool handMoves) {
         std::vector<vel::GameObject*> sweepers;
         for (size_t i = 0; i < recipe.size(); ++i) {
             if (recipe[i].trigger) objs[i]->addComponent<Listener>();
-            if (recipe[i].trigger && recipe[i].body == test::SceneItem::Kinematic) sweepers.push_back(objs[i]);
+            if (recipe[i].trigger && recipe[i].body == test::SceneItem::Kinematic)
+                sweepers.push_back(objs[i]);
         }
         vel::PhysicsWorld& world = engine->system<vel::PhysicsWorld>();
         state.ResumeTiming();
@@ -85,10 +87,14 @@ void engineSteps(benchmark::State& state, bool handMoves) {
     perStep(state, load);
 }
 
-void BM_PhysicsStep_Engine(benchmark::State& state) { engineSteps(state, false); }
+void BM_PhysicsStep_Engine(benchmark::State& state) {
+    engineSteps(state, false);
+}
 BENCHMARK(BM_PhysicsStep_Engine)->Unit(benchmark::kMillisecond);
 
-void BM_PhysicsStep_EngineHandMoves(benchmark::State& state) { engineSteps(state, true); }
+void BM_PhysicsStep_EngineHandMoves(benchmark::State& state) {
+    engineSteps(state, true);
+}
 BENCHMARK(BM_PhysicsStep_EngineHandMoves)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStep_Box2D(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/AppFrame.h"
+#include "app/LevelChecker.h"
 #include "app/Session.h"
 #include "platform/audio/RenderAudio.h"
 #include "platform/device/ContactSheet.h"
@@ -48,6 +49,15 @@ int runApp(int argc, char** argv) {
     if (!options.renderAudio.empty()) {
         return vel::renderAudioTo(data.string(), musicDir(data).string(), options.renderAudio) == 0 ? 0 : 1;
     }
+    if (options.checkLevels) {
+        // Each level runs in a world of its own (fresh store and services): the player's folder is never touched.
+        try {
+            return checkLevels(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
     if (!options.contactSheet.empty()) {
         std::string sheetError;
         if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(), options.contactSheet, &sheetError)) {
@@ -71,6 +81,7 @@ int runApp(int argc, char** argv) {
             std::cerr << "vellinor: no scene named \"" << first << "\" in " << data / "scenes" << "\n";
             return 2;
         }
+        if (!options.headless) session.openSpeakers(data);  // before any scene makes a sound source
         engine.loadSceneNow(first);
         return options.headless ? runHeadless(engine, options) : runWindowed(engine, options);
     } catch (const vel::DataError& e) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/Dump.h"
+#include "app/LevelChecker.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"
 #include "platform/DataLoader.h"
@@ -211,6 +212,13 @@ RunResult Runner::execute(const Command& c) {
             std::string error;
             if (!writeDump(c.name, &error)) return bad(error);
             return {};
+        }
+        case Op::Solve: {
+            if (pressed_) return bad("the pointer is still pressed: release it first");
+            RunResult r = playSolution(engine_, *this, c.count - 1);
+            r.line = c.line;
+            r.source = c.source;
+            return r;
         }
         case Op::Screenshot: {
             std::string error;

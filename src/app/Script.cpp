@@ -84,6 +84,7 @@ const Spec kSpecs[] = {
     {"drag", Op::Drag, "drag NAME X Y"},
     {"click", Op::Click, "click NAME"},
     {"touches", Op::Touches, "touches N"},
+    {"solve", Op::Solve, "solve [N]"},
     {"mark", Op::Mark, "mark"},
     {"expect scene", Op::ExpectScene, "expect scene NAME"},
     {"expect pref", Op::ExpectPref, "expect pref KEY VALUE"},
@@ -205,6 +206,10 @@ bool parseLine(std::string_view text, int n, Command& out) {
         case Op::Touches:
             need(1);
             c.count = wholeNumber(0, "N", 0, 10);
+            break;
+        case Op::Solve:
+            if (a.size() > 1) throw bad("needs at most 1 argument, has " + std::to_string(a.size()));
+            c.count = a.empty() ? 1 : wholeNumber(0, "N", 1, 100);
             break;
         case Op::Release:
         case Op::Mark:

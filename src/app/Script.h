@@ -26,6 +26,7 @@ enum class Op {
     Drag,
     Click,
     Touches,
+    Solve,
     Mark,
     ExpectScene,
     ExpectPref,
@@ -57,7 +58,7 @@ struct Command {
     float x = 0, y = 0;  // a world point
     float tolerance = 0;
     double seconds = 0;
-    int count = 0;  // frames, touches
+    int count = 0;  // frames, touches, the solution's number (from 1)
     std::vector<EventField> fields;
 
     bool isExpectation() const { return op >= Op::ExpectScene && op <= Op::ExpectSound; }

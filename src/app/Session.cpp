@@ -47,18 +47,20 @@ Session::Session(const Options& options, const fs::path& dataDir)
         vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
         audio_ = std::make_unique<vel::NullAudioDevice>(&clips_);
         vel::Audio::use(audio_.get());
-    } else {
-        // The speakers, or silence when the machine has no sound device: the game plays on.
-        speakers_ = std::make_unique<vel::SdlAudio>(clips_, musicDir(dataDir));
-        if (speakers_->ok()) {
-            vel::Audio::use(speakers_.get());
-        } else {
-            vel::Log::warning("NO SOUND DEVICE: " + speakers_->error());
-            speakers_.reset();
-            silent_ = std::make_unique<vel::NullAudioDevice>(&clips_);
-            vel::Audio::use(silent_.get());
-        }
     }
+}
+
+void Session::openSpeakers(const fs::path& dataDir) {
+    // The speakers, or silence when the machine has no sound device: the game plays on.
+    speakers_ = std::make_unique<vel::SdlAudio>(clips_, musicDir(dataDir));
+    if (speakers_->ok()) {
+        vel::Audio::use(speakers_.get());
+        return;
+    }
+    vel::Log::warning("NO SOUND DEVICE: " + speakers_->error());
+    speakers_.reset();
+    silent_ = std::make_unique<vel::NullAudioDevice>(&clips_);
+    vel::Audio::use(silent_.get());
 }
 
 fs::path musicDir(const fs::path& dataDir) {

@@ -35,6 +35,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    /// The windowed game's sound: SDL_mixer, or a silent device when there is no sound card.
+    void openSpeakers(const std::filesystem::path& dataDir);
+
     const vel::Settings& settings() const { return settings_; }
     const std::filesystem::path& userDir() const { return userDir_; }
     vel::PrefsStore& prefs() { return prefs_; }

@@ -22,6 +22,7 @@
 #include "level/GUILevelClearCoins.h"
 #include "level/GUIManager.h"
 #include "level/LevelButtons.h"
+#include "level/LevelSolution.h"
 #include "level/TargetObject.h"
 #include "parts/AlertSide.h"
 #include "parts/Part.h"
@@ -42,6 +43,7 @@ void registerGameTypes(vel::Registry& r) {
     // Level play: set-up, run and clear, the control panel, analytics.
     r.add<core::LevelManager>("LevelManager");
     r.add<level::LevelButtons>("LevelButtons");
+    r.add<level::LevelSolution>("LevelSolution");
     r.add<services::UAReporting>("UAReporting");
     // App start, title, level select (frontend).
     r.add<core::GameManager>("GameManager");
@@ -57,6 +59,7 @@ void registerGameTypes(vel::Registry& r) {
     r.add<frontend::CameraController>("CameraController");
     r.add<frontend::ScreenEdgeAnchor>("ScreenEdgeAnchor");
     r.add<frontend::TextOutline>("TextOutline");
+    // Placeable parts and the target object.
     r.add<parts::Part>("Part");
     r.add<parts::TouchBox>("TouchBox");
     r.add<parts::AlertSide>("AlertSide");

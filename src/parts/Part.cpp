@@ -202,7 +202,6 @@ void Part::start() {
     // 11–12.
     soundEnabled = true;
     if (vel::AreaEffector2D* e = effector()) initialEffectorForce = e->forceAngle;
-    if (vel::PolygonCollider2D* poly = polygon()) polygonTrigger = poly->isTrigger();
 }
 
 void Part::resetTouchBox() {
@@ -282,6 +281,7 @@ void Part::onPointerDown() {
         LevelManager::introRobot = false;
         sendIntroRobotAway(engine());
     }
+    if (releasePending) drop();  // the last hold ends before a new one begins
     flipped = false;
     LevelManager::lastTouched = &gameObject();
     if (LevelManager::levelPaused || !controlled || LevelManager::levelCompleted || LevelManager::levelStarted)
@@ -294,6 +294,7 @@ void Part::onPointerDown() {
     t.setPosition({p.x, p.y, p.z - kLift});
     offset = t.position() - pointerWorld();
     t.setLocalScale({scaleActive * hFlipped, scaleActive * vFlipped, scaleActive});
+    movedAtStep = engine().time().fixedStepCount;
 }
 
 void Part::onPointerDrag() {
@@ -305,11 +306,24 @@ void Part::onPointerDrag() {
     // A second finger on the screen holds the part where it is.
     if (vel::Input::touchCount() > 1) return;
     transform().setPosition(pointerWorld() + offset);
+    movedAtStep = engine().time().fixedStepCount;
 }
 
 void Part::onPointerUp() {
     if (LevelManager::levelPaused) return;  // the hold stays until a release outside the pause
     if (!objectTouched) return;             // nothing was lifted, so there is nothing to drop
+    // The overlap count comes from the physics step's contact reports. When the part moved after the
+    // last step, a quick release would be judged on where it was before: wait for the next step.
+    const vel::TimeState& time = engine().time();
+    if (time.timeScale > 0 && time.fixedStepCount <= movedAtStep) {
+        releasePending = true;
+        return;
+    }
+    drop();
+}
+
+void Part::drop() {
+    releasePending = false;
     vel::Transform& t = transform();
     if (!LevelManager::levelStarted) {
         if (!controlled) {
@@ -497,7 +511,7 @@ void Part::onTriggerEnter(vel::Collider2D& other) {
     const std::string& tag = other.gameObject().tag;
     if (interactive && partLaunched && tag != "Effector") {
         showSprite(enabledSprite);
-        retraceOutline(false);
+        retraceOutline();
     }
     if (LevelManager::levelStarted && targetPart && !targetReached &&
         (tag == "Goal" || (gameObject().tag == "Goal" && tag != "Effector") || anyCollision)) {
@@ -520,7 +534,7 @@ void Part::onCollisionEnter(const vel::Collision2D& collision) {
     vel::SpriteRenderer* r = renderer();
     if (interactive && partLaunched && r && !(r->sprite == enabledSprite)) {
         showSprite(enabledSprite);
-        retraceOutline(false);
+        retraceOutline();
     }
 }
 
@@ -528,12 +542,13 @@ void Part::showSprite(const vel::SpriteRef& sprite) {
     if (vel::SpriteRenderer* r = renderer()) r->setSprite(sprite);
 }
 
-void Part::retraceOutline(bool trigger) {
+// The new outline keeps the collider's trigger setting: solid while a launched shelf part runs,
+// sensing once it is put back, and whatever its scene gave a fixed part, so every run plays alike.
+void Part::retraceOutline() {
     vel::PolygonCollider2D* poly = polygon();
     vel::SpriteRenderer* r = renderer();
     if (!poly || !r || r->sprite.empty()) return;
     poly->rebuildFromSprite(r->sprite.name);
-    poly->setTrigger(trigger);
     poly->setEnabled(true);
 }
 
@@ -541,6 +556,8 @@ void Part::retraceOutline(bool trigger) {
 
 void Part::fixedUpdate() {
     vel::Transform& t = transform();
+    // A release that waited for the contacts of the part's last move.
+    if (releasePending && engine().time().fixedStepCount > movedAtStep) drop();
 
     // 1–3. Launch, put-back, and the unused shelf part out of view.
     if (LevelManager::levelStarted && !partLaunched && (!controlled || partUsed)) PartLaunch();
@@ -630,9 +647,7 @@ void Part::PartRestart() {
     }
     if (interactive) {
         showSprite(defaultSprite);
-        // A shelf part senses again; a fixed part keeps the collider its scene gave it, so the next
-        // run plays like the first.
-        retraceOutline(controlled ? true : polygonTrigger);
+        retraceOutline();  // a trigger again on a shelf part (step 2); as its scene made it on a fixed one
     }
     vel::Rigidbody2D* rb = body();
     if (gravity && rb) {

@@ -1,6 +1,8 @@
 #pragma once
 // Every piece of a level's machine that can be placed, flipped, launched and put back: a shelf part
 // (made by level set-up from a part template, named "...(Clone)") or a fixed part of the scene.
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Refs.h"
@@ -126,6 +128,7 @@ public:
     bool isLaunched() const { return partLaunched; }
     bool isHidden() const { return hidden; }
     bool alertShown() const { return alertFrameEnabled; }
+    bool dropPending() const { return releasePending; }
     bool flipWindowOpen() const { return doubleClickEnabled; }
     int hFlip() const { return hFlipped; }
     int vFlip() const { return vFlipped; }
@@ -148,11 +151,12 @@ public:
 private:
     void PartLaunch();
     void PartRestart();
+    void drop();  // the release's judgement: placed, refused or back to the shelf
     void layOutFrames();
     void resetTouchBox();
     void alertFrameStep();
     void showSprite(const vel::SpriteRef& sprite);
-    void retraceOutline(bool trigger);
+    void retraceOutline();
     void countOverlapBegin(vel::Collider2D& other);
     void countOverlapEnd(vel::Collider2D& other);
     bool awayFromShelfSpot() const;
@@ -168,8 +172,9 @@ private:
     vel::BoxCollider2D* touchBoxCollider() const;
     vel::AreaEffector2D* effector() const;
 
-    bool polygonTrigger = false;  // a fixed part's own polygon collider setting, kept through outline swaps
     float restZ = 0;              // world z before the press lifted it: dropping by -2.1 again would drift
+    uint64_t movedAtStep = 0;     // physics steps done when the held part last moved or grew
+    bool releasePending = false;  // released before a physics step had seen the last move
 };
 
 }  // namespace parts

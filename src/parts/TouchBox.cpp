@@ -27,22 +27,22 @@ void TouchBox::update() {
         box->setEnabled(true);
     }
     // The faint grab-area picture shows only where it helps: behind a part waiting on the shelf.
-    if (part) showHighlight(*box);
+    if (part) showHighlight(*box, *part);
 }
 
-void TouchBox::showHighlight(const vel::BoxCollider2D& box) {
+void TouchBox::showHighlight(const vel::BoxCollider2D& box, const Part& part) {
     vel::GameObject* h = gameObject().find("Highlight");
     if (!h) return;
-    Part* part = gameObject().parent()->getComponent<Part>();
-    bool show = box.enabled() && part->shelved && !part->isHidden() && !part->objectTouched;
+    bool show = box.enabled() && part.shelved && !part.isHidden() && !part.objectTouched;
     if (show) {
         // As wide as the grab area, as high as the cubby's opening, whatever the part's shelf scale.
+        // Set only on a change: every transform change makes the physics look for moved bodies.
         vel::Vec3 world = transform().lossyScale();
-        float sy = world.y != 0 ? kOpeningHeight / world.y : 1;
-        vel::Vec2 o = box.offset();
-        h->transform().setLocalScale({box.size().x, sy, 1});
+        vel::Vec3 scale{box.size().x, world.y != 0 ? kOpeningHeight / world.y : 1, 1};
         vel::Vec3 lp = h->transform().localPosition();
-        h->transform().setLocalPosition({o.x, o.y, lp.z});
+        vel::Vec3 at{box.offset().x, box.offset().y, lp.z};
+        if (!(h->transform().localScale() == scale)) h->transform().setLocalScale(scale);
+        if (!(lp == at)) h->transform().setLocalPosition(at);
     }
     if (h->activeSelf() != show) h->setActive(show);
 }

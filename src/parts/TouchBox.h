@@ -9,6 +9,8 @@ class BoxCollider2D;
 
 namespace parts {
 
+class Part;
+
 class TouchBox final : public vel::Behaviour {
 public:
     /// World height of the lit area behind a waiting part: a shelf cubby's opening.
@@ -17,7 +19,7 @@ public:
     void update() override;
 
 private:
-    void showHighlight(const vel::BoxCollider2D& box);
+    void showHighlight(const vel::BoxCollider2D& box, const Part& part);
 
     bool levelStarted = false;  // whether a run was going on at the last frame
 };

@@ -199,6 +199,32 @@ TEST_F(PartDragTest, ShelfPartsAndPartButtonsNeverCount) {
     EXPECT_NEAR(pos("Crate(Clone)").x, button.x + 0.7f, 1e-3);  // placed there
 }
 
+TEST_F(PartDragTest, AQuickDropOntoACoinWaitsForThePhysicsToSeeIt) {
+    Part& p = part("Crate(Clone)");
+    const Vec2 near = pos("Coin1(Clone)").xy() + Vec2{0, -1.5f}, on = pos("Coin1(Clone)").xy();
+    press("Crate(Clone)");
+    moveTo(near);
+    // Arrive on the coin in a frame without a physics step, and let go in the next frame.
+    bool stale = false;
+    for (int i = 0; i < 12 && !stale; ++i) {
+        uint64_t before = engine->time().fixedStepCount;
+        movePx(windowPx({on.x, on.y, 0}));
+        stale = engine->time().fixedStepCount == before;
+        if (!stale) {
+            movePx(windowPx({near.x, near.y, 0}));
+            frames(2);
+        }
+    }
+    ASSERT_TRUE(stale);
+    ASSERT_EQ(p.collisionCount, 0);  // the coin has not been reported yet
+    release();
+    frames(2);
+    EXPECT_FALSE(p.dropPending());
+    EXPECT_FALSE(p.isUsed());
+    EXPECT_EQ(pos("Crate(Clone)").xy(), p.shelfSpot());
+    EXPECT_FLOAT_EQ(pos("Crate(Clone)").z, -6);
+}
+
 TEST_F(PartDragTest, ASecondFingerHoldsThePartWhereItIs) {
     press("Crate(Clone)");
     moveTo({-2, 0});

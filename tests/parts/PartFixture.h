@@ -130,6 +130,7 @@ protected:
         finger = px;
         input->pointerDown(0, px);
         frames(1);
+        pressed = input->pressedObject();
     }
     void pressAt(vel::Vec2 world) { pressPx(windowPx({world.x, world.y, 0})); }
     void press(const std::string& name) { pressAt(pos(name).xy()); }
@@ -148,9 +149,13 @@ protected:
         input->pointerMove(0, px);
         frames(1);
     }
+    /// Lifts the finger; a part let go right after a move is judged at the next physics step, so
+    /// this waits (a frame or two) until it has been.
     void release() {
         input->pointerUp(0, finger);
         frames(1);
+        Part* p = pressed ? pressed->getComponent<Part>() : nullptr;
+        for (int i = 0; i < 4 && p && p->dropPending(); ++i) frames(1);
     }
     /// Press on an object, drag it to a world point, let go; then a few frames for the physics.
     void drag(const std::string& name, vel::Vec2 to) {
@@ -181,6 +186,7 @@ protected:
     std::unique_ptr<vel::Engine> engine;
     vel::PointerInput* input = nullptr;
     vel::Vec2 finger;
+    vel::ObjectRef pressed;  // what the last press landed on
 };
 
 }  // namespace test

@@ -284,6 +284,26 @@ TEST_F(PartRunTest, AnInteractivePartLightsUpAtItsFirstContactAndGoesDarkAtTheSt
     EXPECT_EQ(r->sprite.name, "block-stone");
 }
 
+TEST_F(PartRunTest, AnInteractiveShelfPartSensesAgainAfterTheStop) {
+    Part& p = part("Crate(Clone)");
+    p.interactive = true;
+    p.defaultSprite.name = "crate";
+    p.enabledSprite.name = "block-stone";
+    drag("Crate(Clone)", {-5, 0});
+    auto* r = object("Crate(Clone)").getComponent<vel::SpriteRenderer>();
+    auto* poly = object("Crate(Clone)").getComponent<vel::PolygonCollider2D>();
+    startRun();
+    seconds(1.5);
+    EXPECT_EQ(r->sprite.name, "block-stone");  // it hit the ground
+    EXPECT_FALSE(poly->isTrigger());
+    EXPECT_NEAR(pos("Crate(Clone)").y, -2.3f, 0.05f);  // its new outline still stands on the ground
+    stopRun();
+    step();
+    EXPECT_EQ(r->sprite.name, "crate");
+    EXPECT_TRUE(poly->isTrigger());
+    EXPECT_TRUE(poly->enabled());
+}
+
 TEST_F(PartRunTest, FlipsSurviveAStopButTheAngleGoesBack) {
     Part& p = spawn("Incline Left", {-0.63f, 1, -6});
     p.transform().setLocalEulerAngles({0, 0, 20});

@@ -26,22 +26,23 @@ struct SceneItem {
     enum Shape { Box, Circle, Capsule, Polygon } shape = Box;
     enum Body { None, Static, Kinematic, Dynamic } body = None;
     vel::Vec2 pos;
-    float angle = 0;           // degrees
-    vel::Vec2 size{1, 1};      // box and capsule
-    float radius = 0.5f;       // circle
+    float angle = 0;                // degrees
+    vel::Vec2 size{1, 1};           // box and capsule
+    float radius = 0.5f;            // circle
     std::vector<vel::Vec2> points;  // polygon, counter-clockwise, convex
     bool trigger = false;
     vel::Vec2 velocity;
-    float spin = 0;            // degrees per second
+    float spin = 0;  // degrees per second
     float bounciness = 0;
-    float effector = 0;        // force magnitude of an upward force area on this trigger
+    float effector = 0;  // force magnitude of an upward force area on this trigger
 };
 
 /// The same scene every time: positions come from a fixed formula, never from a clock. Variants
 /// shift and turn the pile a little, for averaging over more than one history.
 inline std::vector<SceneItem> levelRecipe(int variant = 0) {
     std::vector<SceneItem> items;
-    auto item = [&items](SceneItem::Shape shape, SceneItem::Body body, vel::Vec2 pos, float angle) -> SceneItem& {
+    auto item = [&items](SceneItem::Shape shape, SceneItem::Body body, vel::Vec2 pos,
+                         float angle) -> SceneItem& {
         SceneItem it;
         it.shape = shape;
         it.body = body;
@@ -67,14 +68,16 @@ inline std::vector<SceneItem> levelRecipe(int variant = 0) {
         SceneItem& it = item(shape, SceneItem::Dynamic,
                              {-9.5f + col * 1.7f + (row % 2) * 0.4f + 0.11f * variant, 1.0f + row * 1.4f},
                              static_cast<float>((i * 37 + variant * 13) % 90));
-        it.size = shape == SceneItem::Capsule ? vel::Vec2{0.5f, 1.1f} : vel::Vec2{0.7f + 0.05f * (i % 5), 0.6f};
+        it.size =
+            shape == SceneItem::Capsule ? vel::Vec2{0.5f, 1.1f} : vel::Vec2{0.7f + 0.05f * (i % 5), 0.6f};
         it.radius = 0.3f + 0.04f * (i % 4);
         it.points = {{-0.4f, -0.3f}, {0.45f, -0.3f}, {0.3f, 0.25f}, {0.0f, 0.45f}, {-0.35f, 0.2f}};
         it.bounciness = (i % 7 == 0) ? 0.6f : 0.0f;
     }
     // 20 triggers: 12 coins, 4 kinematic sweepers, 2 checkpoints, 2 force areas.
     for (int i = 0; i < 12; ++i) {
-        SceneItem& coin = item(SceneItem::Circle, SceneItem::None, {-9.0f + i * 1.6f, -4.6f + (i % 3) * 0.9f}, 0);
+        SceneItem& coin =
+            item(SceneItem::Circle, SceneItem::None, {-9.0f + i * 1.6f, -4.6f + (i % 3) * 0.9f}, 0);
         coin.radius = 0.35f;
         coin.trigger = true;
     }
@@ -198,7 +201,9 @@ inline Box2DScene buildInBox2D(const std::vector<SceneItem>& items) {
     };
     for (const SceneItem& it : items) {
         b2BodyDef bd;
-        bd.type = it.body == SceneItem::Dynamic ? b2_dynamicBody : it.body == SceneItem::Kinematic ? b2_kinematicBody : b2_staticBody;
+        bd.type = it.body == SceneItem::Dynamic     ? b2_dynamicBody
+                  : it.body == SceneItem::Kinematic ? b2_kinematicBody
+                                                    : b2_staticBody;
         bd.position.Set(it.pos.x, it.pos.y);
         bd.angle = it.angle * vel::kDegToRad;
         bd.linearVelocity.Set(it.velocity.x, it.velocity.y);

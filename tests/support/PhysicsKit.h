@@ -95,7 +95,8 @@ inline std::set<std::pair<uint64_t, uint64_t>> bruteForceTriggerPairs(b2World& w
             b2Fixture* g = all[j];
             if (f->GetBody() == g->GetBody() || !(f->IsSensor() || g->IsSensor())) continue;
             if (!f->GetBody()->IsEnabled() || !g->GetBody()->IsEnabled()) continue;
-            if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
+            if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
+                               g->GetBody()->GetTransform()))
                 continue;
             auto* a = reinterpret_cast<vel::Collider2D*>(f->GetUserData().pointer);
             auto* b = reinterpret_cast<vel::Collider2D*>(g->GetUserData().pointer);

@@ -20,7 +20,9 @@ Vec2 AreaEffector2D::worldForce() const {
     return Vec2{std::cos(rad), std::sin(rad)} * forceMagnitude;
 }
 
-void AreaEffector2D::onAttach() { engine().system<PhysicsWorld>().addEffector(*this); }
+void AreaEffector2D::onAttach() {
+    engine().system<PhysicsWorld>().addEffector(*this);
+}
 
 void AreaEffector2D::onDetach() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeEffector(*this);

@@ -41,8 +41,8 @@ void CapsuleCollider2D::buildPieces(const Affine2& m, PieceBuilder& out) const {
     }
     out.circle(c - along * half, r);
     out.circle(c + along * half, r);
-    Vec2 box[4] = {c - along * half - across * r, c + along * half - across * r, c + along * half + across * r,
-                   c - along * half + across * r};
+    Vec2 box[4] = {c - along * half - across * r, c + along * half - across * r,
+                   c + along * half + across * r, c - along * half + across * r};
     out.polygon(box, 4);
 }
 

@@ -28,9 +28,15 @@ void Collider2D::onDetach() {
     if (world_) world_->removeCollider(*this);
 }
 
-void Collider2D::onActiveChanged(bool) { refresh(); }
-void Collider2D::onEnable() { refresh(); }
-void Collider2D::onDisable() { refresh(); }
+void Collider2D::onActiveChanged(bool) {
+    refresh();
+}
+void Collider2D::onEnable() {
+    refresh();
+}
+void Collider2D::onDisable() {
+    refresh();
+}
 
 void Collider2D::refresh() {
     if (world_ && registered_) world_->colliderStateChanged(*this);
@@ -58,8 +64,12 @@ void Collider2D::setMaterial(const PhysicsMaterial2D& m) {
     if (world_ && registered_) world_->colliderMaterialChanged(*this);
 }
 
-void Collider2D::setFriction(float f) { setMaterial({f, material_.bounciness}); }
-void Collider2D::setBounciness(float b) { setMaterial({material_.friction, b}); }
+void Collider2D::setFriction(float f) {
+    setMaterial({f, material_.bounciness});
+}
+void Collider2D::setBounciness(float b) {
+    setMaterial({material_.friction, b});
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     if (registered_) return link_ ? link_->rigidbody : nullptr;

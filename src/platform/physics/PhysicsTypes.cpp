@@ -25,8 +25,9 @@ void readField(const Json& j, BodyType& out, LoadContext& ctx) {
 }
 
 void readField(const Json& j, RigidbodyConstraints2D& out, LoadContext& ctx) {
-    const char* choices = "\"freezePositionX\", \"freezePositionY\", \"freezeRotation\", \"freezePosition\", "
-                          "\"freezeAll\", \"none\"";
+    const char* choices =
+        "\"freezePositionX\", \"freezePositionY\", \"freezeRotation\", \"freezePosition\", "
+        "\"freezeAll\", \"none\"";
     auto one = [&](const Json& e) {
         std::string s = expectString(e, ctx, choices);
         if (s == "freezePositionX") return RigidbodyConstraints2D::FreezePositionX;
@@ -62,7 +63,9 @@ void readField(const Json& j, PhysicsMaterial2D& out, LoadContext& ctx) {
     PhysicsMaterial2D m;
     for (auto& [key, value] : j.items()) {
         float* target = key == "friction" ? &m.friction : key == "bounciness" ? &m.bounciness : nullptr;
-        if (!target) ctx.fail("unknown material field \"" + key + "\"; a material has \"friction\" and \"bounciness\"");
+        if (!target)
+            ctx.fail("unknown material field \"" + key +
+                     "\"; a material has \"friction\" and \"bounciness\"");
         readField(value, *target, ctx);
         if (*target < 0) ctx.fail("material \"" + key + "\" cannot be negative");
     }

@@ -32,7 +32,9 @@ constexpr RigidbodyConstraints2D operator~(RigidbodyConstraints2D a) {
     return static_cast<RigidbodyConstraints2D>(~static_cast<uint8_t>(a) & 7);
 }
 /// True when every flag of `part` is set in `all`.
-constexpr bool hasFlags(RigidbodyConstraints2D all, RigidbodyConstraints2D part) { return (all & part) == part; }
+constexpr bool hasFlags(RigidbodyConstraints2D all, RigidbodyConstraints2D part) {
+    return (all & part) == part;
+}
 
 /// The axis a capsule stretches along.
 enum class CapsuleDirection2D : uint8_t { Vertical, Horizontal };

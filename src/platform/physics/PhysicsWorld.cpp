@@ -18,15 +18,24 @@ namespace vel {
 
 namespace {
 
-Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+Collider2D* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 b2BodyType toB2(BodyType t) {
     switch (t) {
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -47,6 +56,14 @@ int depthOf(const GameObject& o) {
     int d = 0;
     for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
     return d;
+}
+
+// Box2D lets a resting body sleep through its support vanishing or moving; wake what touches.
+void wakeTouching(b2Body* b) {
+    if (!b) return;
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next)
+        if (e->other->GetType() != b2_staticBody) e->other->SetAwake(true);
+    if (b->GetType() != b2_staticBody) b->SetAwake(true);
 }
 
 void sortByCreation(std::vector<Collider2D*>& v) {
@@ -80,11 +97,14 @@ public:
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
         int n = contact->GetManifold()->pointCount;
-        b2Vec2 p = n >= 2 ? 0.5f * (wm.points[0] + wm.points[1]) : n == 1 ? wm.points[0] : contact->GetFixtureA()->GetBody()->GetPosition();
+        b2Vec2 p = n >= 2   ? 0.5f * (wm.points[0] + wm.points[1])
+                   : n == 1 ? wm.points[0]
+                            : contact->GetFixtureA()->GetBody()->GetPosition();
         bool aFirst = ca->creationIndex() < cb->creationIndex();
         b2Fixture* fa = aFirst ? contact->GetFixtureA() : contact->GetFixtureB();
         b2Fixture* fb = aFirst ? contact->GetFixtureB() : contact->GetFixtureA();
-        b2Vec2 rel = fb->GetBody()->GetLinearVelocityFromWorldPoint(p) - fa->GetBody()->GetLinearVelocityFromWorldPoint(p);
+        b2Vec2 rel = fb->GetBody()->GetLinearVelocityFromWorldPoint(p) -
+                     fa->GetBody()->GetLinearVelocityFromWorldPoint(p);
         w_.stepCollisions_.push_back(
             {Report::CollisionEnter, aFirst ? ca : cb, aFirst ? cb : ca, fromB2(p), fromB2(rel)});
     }
@@ -139,7 +159,9 @@ void PhysicsWorld::createWorld() {
     ground_ = world_->CreateBody(&ground);
 }
 
-Vec2 PhysicsWorld::gravity() const { return gravity_; }
+Vec2 PhysicsWorld::gravity() const {
+    return gravity_;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
     gravity_ = g;
@@ -199,7 +221,9 @@ void PhysicsWorld::createBody(BodyLink& l) {
         if (hasFlags(rb->constraints_, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
         if (hasFlags(rb->constraints_, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
         def.linearVelocity = toB2(v);
-        def.angularVelocity = hasFlags(rb->constraints_, RigidbodyConstraints2D::FreezeRotation) ? 0 : rb->angularVelocity_ * kDegToRad;
+        def.angularVelocity = hasFlags(rb->constraints_, RigidbodyConstraints2D::FreezeRotation)
+                                  ? 0
+                                  : rb->angularVelocity_ * kDegToRad;
         def.gravityScale = rb->gravityScale_;
         def.linearDamping = rb->linearDrag_;
         def.angularDamping = rb->angularDrag_;
@@ -218,7 +242,8 @@ void PhysicsWorld::createBody(BodyLink& l) {
     if (Rigidbody2D* rb = l.rigidbody) {
         applyMass(l);
         applyFreeze(l);
-        if (rb->pendingForce_.x != 0 || rb->pendingForce_.y != 0) l.body->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+        if (rb->pendingForce_.x != 0 || rb->pendingForce_.y != 0)
+            l.body->ApplyForceToCenter(toB2(rb->pendingForce_), true);
         if (rb->pendingTorque_ != 0) l.body->ApplyTorque(rb->pendingTorque_, true);
         rb->pendingForce_ = {};
         rb->pendingTorque_ = 0;
@@ -249,9 +274,11 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
     if (!l) return;
     rb.detached_ = true;
     std::vector<Collider2D*> cols = l->colliders;
-    for (Collider2D* c : cols) moveCollider(*c, c->gameObject().destroying() ? nullptr : resolveLink(*c, &rb));
+    for (Collider2D* c : cols)
+        moveCollider(*c, c->gameObject().destroying() ? nullptr : resolveLink(*c, &rb));
     if (l->body) {
         l->rigidbody->velocity_ = fromB2(l->body->GetLinearVelocity());
+        wakeTouching(l->body);
         world_->DestroyBody(l->body);  // its freeze joint goes with it
     }
     rb.link_ = nullptr;
@@ -279,6 +306,7 @@ void PhysicsWorld::refreshBody(BodyLink& l) {
         l.body->SetEnabled(true);
         l.enabled = true;
     } else {
+        wakeTouching(l.body);
         l.body->SetEnabled(false);
         l.enabled = false;
     }
@@ -288,6 +316,7 @@ void PhysicsWorld::refreshBody(BodyLink& l) {
 void PhysicsWorld::bodyTypeChanged(Rigidbody2D& rb) {
     BodyLink* l = rb.link_;
     if (!l || !l->body) return;
+    wakeTouching(l->body);
     l->body->SetType(toB2(rb.bodyType_));
     applyMass(*l);
     applyFreeze(*l);
@@ -344,8 +373,8 @@ void PhysicsWorld::teleport(BodyLink& l, Vec2 pos, float angleDeg, bool movePos,
     b2Body* b = l.body;
     b2Vec2 p = movePos ? toB2(pos) : b->GetPosition();
     float a = turn ? angleDeg * kDegToRad : b->GetAngle();
+    wakeTouching(b);
     b->SetTransform(p, a);
-    if (b->GetType() != b2_staticBody) b->SetAwake(true);
     l.simPos = b->GetPosition();
     l.simAngle = b->GetAngle();
     if (movePos && l.rigidbody && l.rigidbody->constraints_ != RigidbodyConstraints2D::None) applyFreeze(l);
@@ -446,7 +475,8 @@ void PhysicsWorld::removeCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::refreshCollider(Collider2D& c) {
-    bool want = c.registered_ && c.link_ && c.link_->body && c.enabled() && c.gameObject().activeInHierarchy();
+    bool want =
+        c.registered_ && c.link_ && c.link_->body && c.enabled() && c.gameObject().activeInHierarchy();
     if (want == c.inSim_) return;
     if (want) {
         buildFixtures(c);
@@ -458,7 +488,9 @@ void PhysicsWorld::refreshCollider(Collider2D& c) {
     }
 }
 
-void PhysicsWorld::colliderStateChanged(Collider2D& c) { refreshCollider(c); }
+void PhysicsWorld::colliderStateChanged(Collider2D& c) {
+    refreshCollider(c);
+}
 
 std::vector<uint64_t> PhysicsWorld::chainOf(const GameObject& obj) const {
     std::vector<uint64_t> ids;
@@ -473,7 +505,8 @@ Affine2 PhysicsWorld::relativeAffine(const Collider2D& c) const {
 }
 
 Affine2 PhysicsWorld::relativeAffine(const Collider2D& c, Vec2 bodyPos, float bodyAngleDeg) const {
-    return Affine2::compose(Affine2::inversePose(bodyPos, bodyAngleDeg * kDegToRad), worldAffine(c.gameObject()));
+    return Affine2::compose(Affine2::inversePose(bodyPos, bodyAngleDeg * kDegToRad),
+                            worldAffine(c.gameObject()));
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
@@ -483,8 +516,8 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     PieceBuilder pb{c.pieces_};
     c.buildPieces(c.relative_, pb);
     if (pb.rejected > 0 && pb.rejected != c.warnedRejected_)
-        Log::warning("PHYSICS: " + std::to_string(pb.rejected) + " piece(s) of " + c.typeInfo().name + " on \"" +
-                     c.gameObject().name + "\" too small or thin to collide; left out");
+        Log::warning("PHYSICS: " + std::to_string(pb.rejected) + " piece(s) of " + c.typeInfo().name +
+                     " on \"" + c.gameObject().name + "\" too small or thin to collide; left out");
     c.warnedRejected_ = pb.rejected;
     for (const ShapePiece& piece : c.pieces_) {
         b2CircleShape circle;
@@ -517,8 +550,10 @@ void PhysicsWorld::destroyFixtures(Collider2D& c, bool holdContacts) {
                 ct.held = true;
                 anyHeld_ = true;
             }
-    if (c.link_ && c.link_->body)
+    if (c.link_ && c.link_->body) {
+        if (!c.fixtures_.empty()) wakeTouching(c.link_->body);
         for (b2Fixture* f : c.fixtures_) c.link_->body->DestroyFixture(f);
+    }
     c.fixtures_.clear();
     c.pieces_.clear();
     if (c.link_) applyMass(*c.link_);
@@ -554,8 +589,8 @@ void PhysicsWorld::reshape(Collider2D& c) {
     }
     c.pieces_ = std::move(pieces);
     // Same pose again: refreshes the fixtures' broad-phase boxes.
+    wakeTouching(l.body);
     l.body->SetTransform(l.body->GetPosition(), l.body->GetAngle());
-    if (l.body->GetType() != b2_staticBody) l.body->SetAwake(true);
     applyMass(l);
 }
 
@@ -582,8 +617,10 @@ void PhysicsWorld::colliderMaterialChanged(Collider2D& c) {
         if (colliderOf(k->GetFixtureA()) == &c || colliderOf(k->GetFixtureB()) == &c) {
             k->ResetFriction();
             k->ResetRestitution();
+            if (e->other->GetType() != b2_staticBody) e->other->SetAwake(true);  // a resting pile must notice
         }
     }
+    if (c.link_->body->GetType() != b2_staticBody) c.link_->body->SetAwake(true);
 }
 
 // ---------- effectors ----------
@@ -592,7 +629,9 @@ void PhysicsWorld::addEffector(AreaEffector2D& e) {
     if (std::find(effectors_.begin(), effectors_.end(), &e) == effectors_.end()) effectors_.push_back(&e);
 }
 
-void PhysicsWorld::removeEffector(AreaEffector2D& e) { eraseValue(effectors_, &e); }
+void PhysicsWorld::removeEffector(AreaEffector2D& e) {
+    eraseValue(effectors_, &e);
+}
 
 void PhysicsWorld::applyEffectors() {
     // The bodies in a force area are those the trigger tracker found there after the last step.
@@ -602,7 +641,9 @@ void PhysicsWorld::applyEffectors() {
         if (!e->isActiveAndEnabled() || e->forceMagnitude == 0) continue;
         hit.clear();
         for (const Pair& p : pairs_) {
-            Collider2D* area = &p.a->gameObject() == &e->gameObject() ? p.a : &p.b->gameObject() == &e->gameObject() ? p.b : nullptr;
+            Collider2D* area = &p.a->gameObject() == &e->gameObject()   ? p.a
+                               : &p.b->gameObject() == &e->gameObject() ? p.b
+                                                                        : nullptr;
             if (!area || !area->isTrigger_ || !area->inSim_) continue;
             BodyLink* l = (area == p.a ? p.b : p.a)->link_;
             if (l && l != area->link_ && l->rigidbody && l->body && l->body->GetType() == b2_dynamicBody &&
@@ -648,7 +689,8 @@ void PhysicsWorld::syncTransforms() {
             }
         }
         // The body's pose was brought up to date above (a collider in the simulation has an active body).
-        if (c.inSim_ && !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f)) reshape(c);
+        if (c.inSim_ && !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f))
+            reshape(c);
     }
     seenEpoch_ = Transform::changeEpoch();
 }
@@ -669,7 +711,8 @@ void PhysicsWorld::writeBack() {
         moved.push_back({&l, d});
     }
     // World to local goes through the parent, so parents are written first.
-    if (nested) std::stable_sort(moved.begin(), moved.end(), [](auto& a, auto& b) { return a.depth < b.depth; });
+    if (nested)
+        std::stable_sort(moved.begin(), moved.end(), [](auto& a, auto& b) { return a.depth < b.depth; });
     for (auto& m : moved) {
         BodyLink& l = *m.link;
         b2Vec2 p = l.body->GetPosition();
@@ -708,7 +751,8 @@ void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
             if (std::find(found.begin(), found.end(), o) != found.end()) return true;
             // The tree holds padded boxes; the fixtures' own boxes rule most candidates out cheaply.
             if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) return true;
-            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
+            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
+                              g->GetBody()->GetTransform()))
                 found.push_back(o);
             return true;
         }
@@ -757,11 +801,11 @@ void PhysicsWorld::trackTriggers() {
 }
 
 void PhysicsWorld::queueCollisions() {
-    std::stable_sort(stepCollisions_.begin(), stepCollisions_.end(), [](const Report& x, const Report& y) {
-        return key(*x.a, *x.b) < key(*y.a, *y.b);
-    });
+    std::stable_sort(stepCollisions_.begin(), stepCollisions_.end(),
+                     [](const Report& x, const Report& y) { return key(*x.a, *x.b) < key(*y.a, *y.b); });
     for (size_t i = 0; i < stepCollisions_.size(); ++i)
-        if (i == 0 || key(*stepCollisions_[i].a, *stepCollisions_[i].b) != key(*stepCollisions_[i - 1].a, *stepCollisions_[i - 1].b))
+        if (i == 0 || key(*stepCollisions_[i].a, *stepCollisions_[i].b) !=
+                          key(*stepCollisions_[i - 1].a, *stepCollisions_[i - 1].b))
             pending_.push_back(stepCollisions_[i]);
     stepCollisions_.clear();
     // Rebuilt fixtures whose touch did not go on: that contact is over.
@@ -792,7 +836,9 @@ void PhysicsWorld::physicsStep(float dt) {
     // Frozen axes: no motion going in...
     for (auto& lp : links_) {
         BodyLink& l = *lp;
-        if (!l.rigidbody || !l.body || !l.enabled || l.rigidbody->constraints_ == RigidbodyConstraints2D::None) continue;
+        if (!l.rigidbody || !l.body || !l.enabled ||
+            l.rigidbody->constraints_ == RigidbodyConstraints2D::None)
+            continue;
         if (l.body->GetType() == b2_staticBody) continue;
         RigidbodyConstraints2D k = l.rigidbody->constraints_;
         b2Vec2 v = l.body->GetLinearVelocity();
@@ -812,8 +858,14 @@ void PhysicsWorld::physicsStep(float dt) {
         if (!fx && !fy) continue;
         b2Vec2 p = l.body->GetPosition(), v = l.body->GetLinearVelocity();
         bool snap = false;
-        if (fx && p.x != l.freezeAnchor.x) { p.x = l.freezeAnchor.x; snap = true; }
-        if (fy && p.y != l.freezeAnchor.y) { p.y = l.freezeAnchor.y; snap = true; }
+        if (fx && p.x != l.freezeAnchor.x) {
+            p.x = l.freezeAnchor.x;
+            snap = true;
+        }
+        if (fy && p.y != l.freezeAnchor.y) {
+            p.y = l.freezeAnchor.y;
+            snap = true;
+        }
         if (fx) v.x = 0;
         if (fy) v.y = 0;
         if (snap) l.body->SetTransform(p, l.body->GetAngle());
@@ -895,7 +947,8 @@ std::vector<Collider2D*> PhysicsWorld::query(const b2Shape& shape, const b2Trans
         std::vector<Collider2D*> found;
         bool ReportFixture(b2Fixture* g) override {
             if (Collider2D* o = colliderOf(g))
-                if (b2TestOverlap(shape, 0, g->GetShape(), 0, xf, g->GetBody()->GetTransform())) found.push_back(o);
+                if (b2TestOverlap(shape, 0, g->GetShape(), 0, xf, g->GetBody()->GetTransform()))
+                    found.push_back(o);
             return true;
         }
     } q;
@@ -964,7 +1017,8 @@ const std::vector<std::vector<Vec2>>& PhysicsWorld::spritePieces(const std::stri
         const RasterImage& img = lib->rasterAt(name, kOutlinePixelsPerUnit);
         for (auto& outline : geom::traceAlpha(img, lib->size(name), kOutlineTolerancePixels))
             for (auto& piece : geom::convexPieces(outline)) pieces.push_back(std::move(piece));
-        if (pieces.empty()) Log::warning("PHYSICS: picture \"" + name + "\" has no opaque area to collide with");
+        if (pieces.empty())
+            Log::warning("PHYSICS: picture \"" + name + "\" has no opaque area to collide with");
     }
     return spritePieces_.emplace(name, std::move(pieces)).first->second;
 }

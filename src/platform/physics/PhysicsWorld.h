@@ -191,9 +191,9 @@ private:
     std::vector<AreaEffector2D*> effectors_;        // creation order
     std::vector<Pair> pairs_;                       // trigger overlaps after the last step, sorted
     std::map<std::pair<uint64_t, uint64_t>, Contact> contacts_;  // solid touches by creation indexes
-    std::vector<Report> stepCollisions_;            // collision begins recorded during the step
-    std::vector<Report> pending_;                   // reports waiting for delivery
-    size_t delivering_ = SIZE_MAX;                  // index being delivered, SIZE_MAX when idle
+    std::vector<Report> stepCollisions_;                         // collision begins recorded during the step
+    std::vector<Report> pending_;                                // reports waiting for delivery
+    size_t delivering_ = SIZE_MAX;                               // index being delivered, SIZE_MAX when idle
     bool anyHeld_ = false;
     struct Moved {
         BodyLink* link;

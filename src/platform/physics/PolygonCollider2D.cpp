@@ -16,7 +16,8 @@ void readField(const Json& j, PolygonPaths& out, LoadContext& ctx) {
     for (size_t i = 0; i < out.outlines.size(); ++i) {
         const auto& o = out.outlines[i];
         std::string which = "outline " + std::to_string(i + 1);
-        if (o.size() < 3) ctx.fail(which + " has " + std::to_string(o.size()) + " points; an outline needs 3 or more");
+        if (o.size() < 3)
+            ctx.fail(which + " has " + std::to_string(o.size()) + " points; an outline needs 3 or more");
         if (!geom::isSimple(o)) ctx.fail(which + " crosses or touches itself");
         if (std::abs(geom::signedArea(o)) < geom::kMinPieceArea) ctx.fail(which + " encloses no area");
     }
@@ -47,7 +48,9 @@ void PolygonCollider2D::rebuildFromSprite(const std::string& spriteName) {
     shapeChanged();
 }
 
-void PolygonCollider2D::rebuildFromPicture() { rebuildFromSprite(""); }
+void PolygonCollider2D::rebuildFromPicture() {
+    rebuildFromSprite("");
+}
 
 void PolygonCollider2D::computePieces() {
     pieces_.clear();
@@ -55,14 +58,17 @@ void PolygonCollider2D::computePieces() {
     if (!paths_.outlines.empty() && sprite_.empty()) {
         for (const auto& outline : paths_.outlines)
             for (auto& piece : geom::convexPieces(outline)) pieces_.push_back(std::move(piece));
-        if (pieces_.empty()) Log::warning("PHYSICS: the outlines of the polygon collider on \"" + gameObject().name + "\" enclose nothing");
+        if (pieces_.empty())
+            Log::warning("PHYSICS: the outlines of the polygon collider on \"" + gameObject().name +
+                         "\" enclose nothing");
         return;
     }
     std::string picture = sprite_.name;
     if (picture.empty())
         if (auto* shown = gameObject().getComponent<SpriteRenderer>()) picture = shown->sprite.name;
     if (picture.empty()) {
-        Log::warning("PHYSICS: the polygon collider on \"" + gameObject().name + "\" has no outline and no picture");
+        Log::warning("PHYSICS: the polygon collider on \"" + gameObject().name +
+                     "\" has no outline and no picture");
         return;
     }
     traced_ = picture;

@@ -12,9 +12,15 @@ namespace vel::geom {
 
 namespace {
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float dist2(Vec2 a, Vec2 b) { return dot(a - b, a - b); }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float dist2(Vec2 a, Vec2 b) {
+    return dot(a - b, a - b);
+}
 
 int orient(Vec2 a, Vec2 b, Vec2 c) {
     float v = cross(b - a, c - a);
@@ -97,7 +103,8 @@ std::vector<std::array<int, 3>> triangulate(const Outline& pts) {
 bool convexIndices(const Outline& pts, const std::vector<int>& poly) {
     size_t n = poly.size();
     for (size_t i = 0; i < n; ++i)
-        if (!turnsLeftOrStraight(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]])) return false;
+        if (!turnsLeftOrStraight(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]]))
+            return false;
     return true;
 }
 
@@ -357,27 +364,65 @@ std::vector<Outline> traceAlpha(const RasterImage& img, Vec2 size, float toleran
             if (c == 0 || c == 15) continue;
             int B = hEdge(i, r), T = hEdge(i, r + 1), L = vEdge(i, r), R = vEdge(i + 1, r);
             auto seg = [&](int from, int to) { next[from] = to; };
-            bool centre = (value(i, r) + value(i + 1, r) + value(i + 1, r + 1) + value(i, r + 1)) * 0.25f > kThreshold;
+            bool centre =
+                (value(i, r) + value(i + 1, r) + value(i + 1, r + 1) + value(i, r + 1)) * 0.25f > kThreshold;
             switch (c) {
-                case 1: seg(B, L); break;
-                case 2: seg(R, B); break;
-                case 3: seg(R, L); break;
-                case 4: seg(T, R); break;
+                case 1:
+                    seg(B, L);
+                    break;
+                case 2:
+                    seg(R, B);
+                    break;
+                case 3:
+                    seg(R, L);
+                    break;
+                case 4:
+                    seg(T, R);
+                    break;
                 case 5:
-                    if (centre) { seg(B, R); seg(T, L); } else { seg(B, L); seg(T, R); }
+                    if (centre) {
+                        seg(B, R);
+                        seg(T, L);
+                    } else {
+                        seg(B, L);
+                        seg(T, R);
+                    }
                     break;
-                case 6: seg(T, B); break;
-                case 7: seg(T, L); break;
-                case 8: seg(L, T); break;
-                case 9: seg(B, T); break;
+                case 6:
+                    seg(T, B);
+                    break;
+                case 7:
+                    seg(T, L);
+                    break;
+                case 8:
+                    seg(L, T);
+                    break;
+                case 9:
+                    seg(B, T);
+                    break;
                 case 10:
-                    if (centre) { seg(L, B); seg(R, T); } else { seg(R, B); seg(L, T); }
+                    if (centre) {
+                        seg(L, B);
+                        seg(R, T);
+                    } else {
+                        seg(R, B);
+                        seg(L, T);
+                    }
                     break;
-                case 11: seg(R, T); break;
-                case 12: seg(L, R); break;
-                case 13: seg(B, R); break;
-                case 14: seg(L, B); break;
-                default: break;
+                case 11:
+                    seg(R, T);
+                    break;
+                case 12:
+                    seg(L, R);
+                    break;
+                case 13:
+                    seg(B, R);
+                    break;
+                case 14:
+                    seg(L, B);
+                    break;
+                default:
+                    break;
             }
         }
 
@@ -392,7 +437,8 @@ std::vector<Outline> traceAlpha(const RasterImage& img, Vec2 size, float toleran
             loop.push_back(crossing(e));
             e = next[e];
         }
-        if (loop.size() >= 3 && signedArea(loop) >= 4.0f) loops.push_back(std::move(loop));  // holes are negative
+        if (loop.size() >= 3 && signedArea(loop) >= 4.0f)
+            loops.push_back(std::move(loop));  // holes are negative
     }
 
     std::vector<Outline> out;
@@ -412,7 +458,8 @@ std::vector<Outline> traceAlpha(const RasterImage& img, Vec2 size, float toleran
         }
         Outline local;
         for (Vec2 p : simple)
-            local.push_back({(p.x / static_cast<float>(W) - 0.5f) * size.x, (p.y / static_cast<float>(H) - 0.5f) * size.y});
+            local.push_back({(p.x / static_cast<float>(W) - 0.5f) * size.x,
+                             (p.y / static_cast<float>(H) - 0.5f) * size.y});
         out.push_back(std::move(local));
     }
     return out;

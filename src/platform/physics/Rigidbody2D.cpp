@@ -10,7 +10,9 @@
 namespace vel {
 
 namespace {
-b2Body* bodyOf(const BodyLink* l) { return l ? l->body : nullptr; }
+b2Body* bodyOf(const BodyLink* l) {
+    return l ? l->body : nullptr;
+}
 }  // namespace
 
 void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
@@ -48,7 +50,9 @@ void Rigidbody2D::setBodyType(BodyType type) {
     if (world_) world_->bodyTypeChanged(*this);
 }
 
-void Rigidbody2D::setKinematic(bool kinematic) { setBodyType(kinematic ? BodyType::Kinematic : BodyType::Dynamic); }
+void Rigidbody2D::setKinematic(bool kinematic) {
+    setBodyType(kinematic ? BodyType::Kinematic : BodyType::Dynamic);
+}
 
 void Rigidbody2D::setGravityScale(float scale) {
     gravityScale_ = scale;

@@ -34,7 +34,8 @@ Affine2 Affine2::inversePose(Vec2 t, float radians) {
 
 bool Affine2::near(const Affine2& o, float tol) const {
     auto close = [tol](float x, float y) { return std::abs(x - y) <= tol * std::max(1.0f, std::abs(x)); };
-    return close(a, o.a) && close(b, o.b) && close(c, o.c) && close(d, o.d) && close(tx, o.tx) && close(ty, o.ty);
+    return close(a, o.a) && close(b, o.b) && close(c, o.c) && close(d, o.d) && close(tx, o.tx) &&
+           close(ty, o.ty);
 }
 
 Affine2 worldAffine(const GameObject& obj) {

@@ -15,11 +15,11 @@
 
 using namespace vel;
 using geom::Outline;
-using ::testing::ElementsAre;
 using test::addBody;
 using test::addBox;
 using test::addCircle;
 using test::makeObject;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -120,11 +120,18 @@ TEST_P(ConvexPiecesTest, PiecesAreValidConvexAndCoverTheOutlineExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outlines, ConvexPiecesTest,
-    ::testing::Values(OutlineCase{"Ell", kEll, 2}, OutlineCase{"EllClockwise", reversed(kEll), 2},
-                      OutlineCase{"Cup", {{0, 0}, {2, 0}, {2, 1.6f}, {1.5f, 1.6f}, {1.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.6f}, {0, 1.6f}}, 3},
-                      OutlineCase{"EllWithStraightCorners", {{0, 0}, {1, 0}, {2, 0}, {2, 0.7f}, {0.7f, 0.7f}, {0.7f, 1.3f}, {0.7f, 2}, {0, 2}, {0, 1}}, 2},
-                      OutlineCase{"Comb", kComb, 5}, OutlineCase{"Octagon", regular(8, 1), 1},
-                      OutlineCase{"TwentyGon", regular(20, 1), 3}),
+    ::testing::Values(
+        OutlineCase{"Ell", kEll, 2}, OutlineCase{"EllClockwise", reversed(kEll), 2},
+        OutlineCase{
+            "Cup",
+            {{0, 0}, {2, 0}, {2, 1.6f}, {1.5f, 1.6f}, {1.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.6f}, {0, 1.6f}},
+            3},
+        OutlineCase{
+            "EllWithStraightCorners",
+            {{0, 0}, {1, 0}, {2, 0}, {2, 0.7f}, {0.7f, 0.7f}, {0.7f, 1.3f}, {0.7f, 2}, {0, 2}, {0, 1}},
+            2},
+        OutlineCase{"Comb", kComb, 5}, OutlineCase{"Octagon", regular(8, 1), 1},
+        OutlineCase{"TwentyGon", regular(20, 1), 3}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PieceBuilderTest, KeepsOnlyPiecesBox2DTakesAsTheyAre) {
@@ -132,7 +139,7 @@ TEST(PieceBuilderTest, KeepsOnlyPiecesBox2DTakesAsTheyAre) {
     PieceBuilder pb{out};
     Vec2 good[3] = {{0, 0}, {1, 0}, {0, 1}};
     Vec2 flat[3] = {{0, 0}, {1, 0}, {2, 0.00001f}};
-    Vec2 tiny[3] = {{0, 0}, {0.003f, 0}, {0, 0.003f}};         // corners Box2D would weld
+    Vec2 tiny[3] = {{0, 0}, {0.003f, 0}, {0, 0.003f}};            // corners Box2D would weld
     Vec2 sliver[4] = {{0, 0}, {3, 0}, {3, 0.001f}, {0, 0.001f}};  // thinner than the contact slop
     Vec2 concave[4] = {{0, 0}, {2, 0}, {0.5f, 0.5f}, {0, 2}};
     Vec2 bowtie[4] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
@@ -187,10 +194,18 @@ TEST_P(TracedPictureTest, PiecesAreValidAndCoverTheOpaqueArea) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, TracedPictureTest,
     ::testing::Values(
-        PictureCase{"ell", 2.31f, {{-0.9f, 0.9f}, {-0.65f, 0}, {0.9f, -0.9f}, {0, -0.5f}}, {{0.5f, 0.5f}, {-0.2f, -0.2f}, {0.9f, -0.2f}}},
-        PictureCase{"cup", 2.1f, {{-0.9f, 0.7f}, {0.9f, 0.7f}, {0, -0.6f}}, {{0, 0.2f}, {0, 0.7f}, {0.4f, -0.2f}}},
-        PictureCase{"tri", 1.0f, {{0, -0.4f}, {-0.4f, 0.35f}, {0.8f, -0.45f}}, {{0.5f, 0.3f}, {-0.9f, 0.3f}, {0, -0.55f}}},
-        PictureCase{"ring", kPi * 0.95f * 0.95f, {{0, 0}, {0.9f, 0}, {0, -0.9f}}, {{0.95f, 0.95f}, {0, 1.0f}}},
+        PictureCase{"ell",
+                    2.31f,
+                    {{-0.9f, 0.9f}, {-0.65f, 0}, {0.9f, -0.9f}, {0, -0.5f}},
+                    {{0.5f, 0.5f}, {-0.2f, -0.2f}, {0.9f, -0.2f}}},
+        PictureCase{
+            "cup", 2.1f, {{-0.9f, 0.7f}, {0.9f, 0.7f}, {0, -0.6f}}, {{0, 0.2f}, {0, 0.7f}, {0.4f, -0.2f}}},
+        PictureCase{"tri",
+                    1.0f,
+                    {{0, -0.4f}, {-0.4f, 0.35f}, {0.8f, -0.45f}},
+                    {{0.5f, 0.3f}, {-0.9f, 0.3f}, {0, -0.55f}}},
+        PictureCase{
+            "ring", kPi * 0.95f * 0.95f, {{0, 0}, {0.9f, 0}, {0, -0.9f}}, {{0.95f, 0.95f}, {0, 1.0f}}},
         PictureCase{"shadowed", 1.0f, {{0, 0}, {0.45f, 0.45f}}, {{0.6f, 0}, {0.7f, 0.7f}}}),
     [](const auto& p) { return std::string(p.param.sprite); });
 
@@ -269,7 +284,8 @@ TEST_P(MirrorTest, ScaleMapsPolygonsAndCircleOffsetsAndMirrorsAreWoundForBox2D) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, MirrorTest,
-                         ::testing::Values(Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}, Vec2{-2, 0.5f}));
+                         ::testing::Values(Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1},
+                                           Vec2{-2, 0.5f}));
 
 TEST_F(ShapeTest, BoundsFollowParentScaleAndTurn) {
     GameObject& holder = makeObject(*engine, "Holder", {3, 4}, 90);
@@ -318,7 +334,8 @@ TEST_F(ShapeTest, DegenerateShapesNeverReachBox2DAndComeBackWhenTheyGrow) {
     addBody(o, BodyType::Dynamic, 0);
     BoxCollider2D& box = addBox(o, {0.001f, 1});
     int fixtures = 0;
-    for (b2Body* b = world().box2d().GetBodyList(); b; b = b->GetNext()) fixtures += b->GetFixtureList() != nullptr;
+    for (b2Body* b = world().box2d().GetBodyList(); b; b = b->GetNext())
+        fixtures += b->GetFixtureList() != nullptr;
     EXPECT_EQ(fixtures, 0);
     EXPECT_FALSE(hits({0.9f, 0.9f}, box));  // no silent 2 × 2 box
     bool warned = false;

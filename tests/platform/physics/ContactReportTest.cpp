@@ -12,13 +12,13 @@
 #include "support/TestEngine.h"
 
 using namespace vel;
-using ::testing::ElementsAre;
 using test::addBody;
 using test::addBox;
 using test::addCircle;
 using test::contacts;
 using test::makeObject;
 using test::steps;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -32,11 +32,13 @@ public:
     int* enters = nullptr;
     int* exits = nullptr;
     void onTriggerEnter(Collider2D& other) override {
-        EXPECT_TRUE(pairs->insert(key(other)).second) << gameObject().name << " entered " << other.gameObject().name << " twice";
+        EXPECT_TRUE(pairs->insert(key(other)).second)
+            << gameObject().name << " entered " << other.gameObject().name << " twice";
         ++*enters;
     }
     void onTriggerExit(Collider2D& other) override {
-        EXPECT_EQ(pairs->erase(key(other)), 1u) << gameObject().name << " left " << other.gameObject().name << " unentered";
+        EXPECT_EQ(pairs->erase(key(other)), 1u)
+            << gameObject().name << " left " << other.gameObject().name << " unentered";
         ++*exits;
     }
 
@@ -75,10 +77,14 @@ protected:
 enum class Kind { Dynamic, Kinematic, StaticBody, NoBody };
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Dynamic: return "Dynamic";
-        case Kind::Kinematic: return "Kinematic";
-        case Kind::StaticBody: return "StaticBody";
-        default: return "NoBody";
+        case Kind::Dynamic:
+            return "Dynamic";
+        case Kind::Kinematic:
+            return "Kinematic";
+        case Kind::StaticBody:
+            return "StaticBody";
+        default:
+            return "NoBody";
     }
 }
 
@@ -138,8 +144,8 @@ TEST_P(BodyKindPairTest, TriggerBeginsAndEndsOnceAndMatchesTheOverlapsEveryStep)
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, BodyKindPairTest, ::testing::ValuesIn(allKindCases()), [](const auto& p) {
     const KindCase& k = p.param;
-    return std::string(kindName(k.mover)) + (k.moverTrigger ? "Trigger" : "Solid") + "Over" + kindName(k.target) +
-           (k.targetTrigger ? "Trigger" : "Solid");
+    return std::string(kindName(k.mover)) + (k.moverTrigger ? "Trigger" : "Solid") + "Over" +
+           kindName(k.target) + (k.targetTrigger ? "Trigger" : "Solid");
 });
 
 TEST_F(ContactReportTest, DraggedPartOverSceneryPartsAndCoinsMatchesBruteForceOverARecordedRun) {
@@ -182,8 +188,9 @@ TEST_F(ContactReportTest, DraggedPartOverSceneryPartsAndCoinsMatchesBruteForceOv
     std::vector<std::string> held_;
     for (auto& line : contacts())
         if (line.rfind("Held ", 0) == 0) held_.push_back(line);
-    EXPECT_THAT(held_, ElementsAre("Held enter Wall", "Held exit Wall", "Held enter Placed", "Held exit Placed",
-                                   "Held enter Coin1", "Held exit Coin1", "Held enter Crate", "Held exit Crate"));
+    EXPECT_THAT(held_,
+                ElementsAre("Held enter Wall", "Held exit Wall", "Held enter Placed", "Held exit Placed",
+                            "Held enter Coin1", "Held exit Coin1", "Held enter Crate", "Held exit Crate"));
     EXPECT_EQ(enters, 8);  // four meetings, each heard on both sides; nothing else overlaps a trigger
     EXPECT_EQ(exits, 8);
 }
@@ -197,6 +204,9 @@ TEST_F(ContactReportTest, ReportsReachTheCollidersObjectAndItsBodysObjectOnceEac
     GameObject& tip = makeObject(*engine, "Tip", {0, 0}, 0, &part);
     addBox(tip, {1, 1}, true);
     auto& tipLog = tip.addComponent<test::ContactLog>();
+    addCircle(part, 0.7f, true);  // the body's own trigger over the tip: one body never touches itself
+    GameObject& handle = makeObject(*engine, "Handle", {0.2f, 0}, 0, &part);
+    addBox(handle, {1, 1});
     GameObject& self = makeObject(*engine, "Self", {5, 0});  // collider on the body's own object
     addBody(self, BodyType::Dynamic, 0);
     addBox(self, {1, 1}, true);
@@ -209,11 +219,12 @@ TEST_F(ContactReportTest, ReportsReachTheCollidersObjectAndItsBodysObjectOnceEac
 
     steps(*engine, 1);
     EXPECT_EQ(tipLog.enters, 1);
-    EXPECT_EQ(partLog.enters, 1);  // the body's object hears its child's contact
+    EXPECT_EQ(partLog.enters, 2);  // its own trigger's contact, and its child's
     EXPECT_EQ(selfLog.enters, 1);  // once, though its object is both
-    EXPECT_EQ(wallLog.enters, 1);  // from the tip, not doubled by its body
-    EXPECT_THAT(contacts(), ::testing::UnorderedElementsAre("Tip enter Wall", "Part enter Wall", "Wall enter Tip",
-                                                            "Self enter Wall2"));
+    EXPECT_EQ(wallLog.enters, 2);  // the tip and the part's trigger, neither doubled by the body
+    EXPECT_THAT(contacts(),
+                ::testing::UnorderedElementsAre("Tip enter Wall", "Part enter Wall", "Part enter Wall",
+                                                "Wall enter Tip", "Wall enter Part", "Self enter Wall2"));
 
     // A disabled behaviour hears nothing.
     partLog.setEnabled(false);
@@ -221,6 +232,7 @@ TEST_F(ContactReportTest, ReportsReachTheCollidersObjectAndItsBodysObjectOnceEac
     steps(*engine, 1);
     EXPECT_EQ(tipLog.exits, 1);
     EXPECT_EQ(partLog.exits, 0);
+    EXPECT_EQ(tipLog.enters, 1);  // moving past the handle, on its own body, met nothing
 }
 
 TEST_F(ContactReportTest, CollisionBeginsOncePerColliderPairWithTheOthersDetails) {
@@ -274,7 +286,8 @@ TEST_F(ContactReportTest, ReportsComeInCreationOrderExitsFirst) {
     addBox(b, {1, 1}, true);
     GameObject& c = makeObject(*engine, "C", {0.2f, 0});
     addBox(c, {1, 1}, true);
-    for (GameObject* o : {&c, &a, &target, &b}) o->addComponent<test::ContactLog>();  // listeners in another order
+    for (GameObject* o : {&c, &a, &target, &b})
+        o->addComponent<test::ContactLog>();  // listeners in another order
 
     steps(*engine, 1);
     EXPECT_THAT(contacts(), ElementsAre("A enter C", "C enter A", "Target enter B", "B enter Target"));
@@ -284,8 +297,8 @@ TEST_F(ContactReportTest, ReportsComeInCreationOrderExitsFirst) {
     a.transform().setPosition({10, 0, 0});
     EXPECT_TRUE(contacts().empty());
     steps(*engine, 1);
-    EXPECT_THAT(contacts(), ElementsAre("Target exit B", "B exit Target", "A exit C", "C exit A", "A enter Target",
-                                        "Target enter A"));
+    EXPECT_THAT(contacts(), ElementsAre("Target exit B", "B exit Target", "A exit C", "C exit A",
+                                        "A enter Target", "Target enter A"));
 }
 
 // ---------- ends from changes ----------
@@ -342,7 +355,8 @@ TEST_F(ContactReportTest, EndsCausedWhileDeliveringComeInTheSamePass) {
     addCircle(ball, 0.5f);
     ball.addComponent<test::ContactLog>();
     steps(*engine, 1);
-    EXPECT_THAT(contacts(), ElementsAre("Coin enter Ball", "Ball enter Coin", "Coin exit Ball", "Ball exit Coin"));
+    EXPECT_THAT(contacts(),
+                ElementsAre("Coin enter Ball", "Ball enter Coin", "Coin exit Ball", "Ball exit Coin"));
     contacts().clear();
     steps(*engine, 3);
     EXPECT_TRUE(contacts().empty());

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "platform/DataError.h"
+#include "platform/TempDir.h"
 #include "platform/physics/AreaEffector2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
-#include "platform/TempDir.h"
 #include "support/PhysicsKit.h"
 #include "support/TestEngine.h"
 
@@ -20,7 +20,8 @@ namespace {
 std::unique_ptr<Engine> engineWithScene(const TempDir& dir, const std::string& objectsJson) {
     fs::create_directories(dir.path() / "scenes");
     fs::copy(test::testDataDir() / "sprites", dir.path() / "sprites", fs::copy_options::recursive);
-    std::ofstream(dir.path() / "scenes" / "Physics.json") << R"({"format": 1, "objects": )" << objectsJson << "}";
+    std::ofstream(dir.path() / "scenes" / "Physics.json")
+        << R"({"format": 1, "objects": )" << objectsJson << "}";
     std::ofstream(dir.path() / "build-order.json") << R"({"format": 1, "scenes": ["Physics"]})";
     return test::makeEngine(dir.path());
 }
@@ -50,9 +51,10 @@ TEST(PhysicsDataTest, EveryFieldReadsFromLevelData) {
     EXPECT_TRUE(rb->isKinematic());  // the flag wins over bodyType
     EXPECT_EQ(rb->gravityScale(), 0.5f);
     EXPECT_EQ(rb->mass(), 3.0f);
-    EXPECT_EQ(rb->velocity(), Vec2(0, 2));  // x is frozen
+    EXPECT_EQ(rb->velocity(), Vec2(0, 2));   // x is frozen
     EXPECT_EQ(rb->angularVelocity(), 0.0f);  // so is the turn
-    EXPECT_EQ(rb->constraints(), RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation);
+    EXPECT_EQ(rb->constraints(),
+              RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation);
     EXPECT_FLOAT_EQ(rb->linearDrag(), 0.1f);
     EXPECT_FLOAT_EQ(rb->angularDrag(), 0.2f);
     EXPECT_TRUE(rb->continuousCollision());
@@ -75,7 +77,8 @@ TEST(PhysicsDataTest, EveryFieldReadsFromLevelData) {
     EXPECT_EQ(fx->forceAngle, 45.0f);
     EXPECT_TRUE(fx->useGlobalAngle);
     EXPECT_EQ(fx->forceMagnitude, 12.0f);
-    EXPECT_EQ(engine->find("Held")->getComponent<Rigidbody2D>()->constraints(), RigidbodyConstraints2D::FreezeAll);
+    EXPECT_EQ(engine->find("Held")->getComponent<Rigidbody2D>()->constraints(),
+              RigidbodyConstraints2D::FreezeAll);
     // Placed where the data put them: the box reaches from x 0.5 to 2.5 around (1.5, 2).
     auto at = engine->system<PhysicsWorld>().collidersAtPoint({2.4f, 2.4f});
     EXPECT_NE(std::find(at.begin(), at.end(), box), at.end());
@@ -92,8 +95,9 @@ class PhysicsBadDataTest : public ::testing::TestWithParam<BadCase> {};
 TEST_P(PhysicsBadDataTest, NamesTheFileObjectAndField) {
     const BadCase& c = GetParam();
     TempDir dir;
-    auto engine = engineWithScene(dir, std::string(R"([{"name": "Holder", "children": [{"name": "Thing", "components": [)") +
-                                           c.component + "]}]}]");
+    auto engine = engineWithScene(
+        dir, std::string(R"([{"name": "Holder", "children": [{"name": "Thing", "components": [)") +
+                 c.component + "]}]}]");
     try {
         engine->loadSceneNow("Physics");
         FAIL() << "no error for " << c.what;
@@ -108,14 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsBadDataTest,
     ::testing::Values(
         BadCase{"unknown body type", R"({"type": "Rigidbody2D", "bodyType": "floaty"})", "bodyType"},
-        BadCase{"unknown constraint", R"({"type": "Rigidbody2D", "constraints": ["freezeZ"]})", "constraints"},
+        BadCase{"unknown constraint", R"({"type": "Rigidbody2D", "constraints": ["freezeZ"]})",
+                "constraints"},
         BadCase{"constraint not a list", R"({"type": "Rigidbody2D", "constraints": 3})", "constraints"},
         BadCase{"misspelt field", R"({"type": "Rigidbody2D", "bodytype": "static"})", "bodytype"},
-        BadCase{"unknown material field", R"({"type": "BoxCollider2D", "material": {"grip": 1}})", "material"},
-        BadCase{"negative friction", R"({"type": "BoxCollider2D", "material": {"friction": -1}})", "material"},
-        BadCase{"unknown direction", R"({"type": "CapsuleCollider2D", "direction": "diagonal"})", "direction"},
-        BadCase{"outline of two points", R"({"type": "PolygonCollider2D", "paths": [[[0, 0], [1, 0]]]})", "paths"},
-        BadCase{"crossing outline", R"({"type": "PolygonCollider2D", "paths": [[[0, 0], [1, 1], [1, 0], [0, 1]]]})", "paths"},
+        BadCase{"unknown material field", R"({"type": "BoxCollider2D", "material": {"grip": 1}})",
+                "material"},
+        BadCase{"negative friction", R"({"type": "BoxCollider2D", "material": {"friction": -1}})",
+                "material"},
+        BadCase{"unknown direction", R"({"type": "CapsuleCollider2D", "direction": "diagonal"})",
+                "direction"},
+        BadCase{"outline of two points", R"({"type": "PolygonCollider2D", "paths": [[[0, 0], [1, 0]]]})",
+                "paths"},
+        BadCase{"crossing outline",
+                R"({"type": "PolygonCollider2D", "paths": [[[0, 0], [1, 1], [1, 0], [0, 1]]]})", "paths"},
         BadCase{"missing picture", R"({"type": "PolygonCollider2D", "sprite": "nope"})", "sprite"}),
     [](const auto& p) {
         std::string n = p.param.what;

@@ -52,7 +52,8 @@ LevelRun runLevel() {
         if (step == 300) objs[5]->getComponent<Rigidbody2D>()->setKinematic(false);
         test::steps(*engine, 1);
         for (GameObject* o : objs)
-            if (auto* rb = o->getComponent<Rigidbody2D>()) run.fastestUp = std::max(run.fastestUp, rb->velocity().y);
+            if (auto* rb = o->getComponent<Rigidbody2D>())
+                run.fastestUp = std::max(run.fastestUp, rb->velocity().y);
     }
     for (GameObject* o : objs) {
         Vec3 p = o->transform().position();

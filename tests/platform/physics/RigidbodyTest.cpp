@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "support/PhysicsKit.h"
 #include "support/TestEngine.h"
@@ -21,7 +22,9 @@ constexpr float kG = 9.81f;
 constexpr float kDt = TimeState::kFixedStep;
 
 // Semi-implicit Euler from rest, as Box2D integrates: the drop after n steps.
-float dropAfter(int n, float gravityScale = 1) { return gravityScale * kG * kDt * kDt * n * (n + 1) / 2.0f; }
+float dropAfter(int n, float gravityScale = 1) {
+    return gravityScale * kG * kDt * kDt * n * (n + 1) / 2.0f;
+}
 
 bool contains(const std::vector<Collider2D*>& v, const Collider2D* c) {
     return std::find(v.begin(), v.end(), c) != v.end();
@@ -78,8 +81,8 @@ TEST_F(RigidbodyTest, KinematicAndStaticBodiesIgnoreGravityAndContacts) {
 
     steps(*engine, 50);  // one second
     EXPECT_NEAR(mover.transform().position().x, 1.0f, 1e-4f);
-    EXPECT_EQ(mover.transform().position().y, 0.0f);   // the crate landed on it and did not push it down
-    EXPECT_GT(crate.transform().position().y, 0.7f);   // resting on the mover, not through it
+    EXPECT_EQ(mover.transform().position().y, 0.0f);  // the crate landed on it and did not push it down
+    EXPECT_GT(crate.transform().position().y, 0.7f);  // resting on the mover, not through it
     EXPECT_EQ(post.transform().position(), Vec3(8, 0, 0));
 }
 
@@ -146,15 +149,17 @@ TEST_P(FreezeTest, FrozenAxesHoldThroughMotionGravityAndHits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Constraints, FreezeTest,
-                         ::testing::Values(FreezeCase{"X", RigidbodyConstraints2D::FreezePositionX, true, false, false},
-                                           FreezeCase{"Y", RigidbodyConstraints2D::FreezePositionY, false, true, false},
-                                           FreezeCase{"Rotation", RigidbodyConstraints2D::FreezeRotation, false, false, true},
-                                           FreezeCase{"XAndRotation",
-                                                      RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation,
-                                                      true, false, true},
-                                           FreezeCase{"All", RigidbodyConstraints2D::FreezeAll, true, true, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Constraints, FreezeTest,
+    ::testing::Values(FreezeCase{"X", RigidbodyConstraints2D::FreezePositionX, true, false, false},
+                      FreezeCase{"Y", RigidbodyConstraints2D::FreezePositionY, false, true, false},
+                      FreezeCase{"Rotation", RigidbodyConstraints2D::FreezeRotation, false, false, true},
+                      FreezeCase{
+                          "XAndRotation",
+                          RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation,
+                          true, false, true},
+                      FreezeCase{"All", RigidbodyConstraints2D::FreezeAll, true, true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------- gravity scale, forces, mass ----------
 
@@ -171,7 +176,8 @@ TEST_F(RigidbodyTest, GravityScaleScalesTheFallAndZeroFloats) {
     steps(*engine, 50);
     EXPECT_NEAR(objs[0]->transform().position().x, 1.0f, 1e-4f);  // straight on at its own speed
     EXPECT_NEAR(objs[0]->transform().position().y, 12.0f, 1e-4f);
-    for (int i = 1; i < 4; ++i) EXPECT_NEAR(objs[i]->transform().position().y, 10 - dropAfter(50, scales[i]), 2e-3f) << i;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(objs[i]->transform().position().y, 10 - dropAfter(50, scales[i]), 2e-3f) << i;
 
     objs[0]->getComponent<Rigidbody2D>()->setGravityScale(1);
     objs[0]->getComponent<Rigidbody2D>()->setVelocity({0, 0});
@@ -281,6 +287,71 @@ TEST_P(BounceTest, BouncinessSetsTheReboundHeight) {
 INSTANTIATE_TEST_SUITE_P(Materials, BounceTest,
                          ::testing::Values(BounceCase{0.0f, 0.9f, 1.05f}, BounceCase{0.5f, 1.55f, 1.95f},
                                            BounceCase{1.0f, 3.6f, 4.05f}));
+
+TEST_F(RigidbodyTest, FrictionHoldsABoxOnASlopeUntilItIsTakenAway) {
+    GameObject& slope = makeObject(*engine, "Slope", {0, 0}, -15);
+    addBox(slope, {20, 1});
+    GameObject& crate = makeObject(*engine, "Crate", {0, 1.2f}, -15);
+    addBody(crate, BodyType::Dynamic);
+    BoxCollider2D& box = addBox(crate, {1, 1});
+    steps(*engine, 60);  // settled: friction 0.4 holds it on a slope of tan 15° = 0.27
+    float x = crate.transform().position().x;
+    steps(*engine, 30);
+    EXPECT_NEAR(crate.transform().position().x, x, 0.01f);
+    box.setFriction(0);  // the resting contact takes the new mix at once
+    steps(*engine, 30);
+    EXPECT_GT(crate.transform().position().x, x + 0.2f);
+}
+
+TEST_F(RigidbodyTest, ASleepingBodyFallsWhenItsSupportGoes) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> takeAway;
+    };
+    const Case cases[] = {
+        {"disabled", [](GameObject& s) { s.getComponent<Collider2D>()->setEnabled(false); }},
+        {"made a trigger", [](GameObject& s) { s.getComponent<Collider2D>()->setTrigger(true); }},
+        {"deactivated", [](GameObject& s) { s.setActive(false); }},
+        {"moved away",
+         [](GameObject& s) {
+             s.transform().setPosition({0, -5, 0});
+         }},
+        {"shrunk",
+         [](GameObject& s) {
+             s.getComponent<BoxCollider2D>()->setSize({0.2f, 1});
+         }},
+        {"made dynamic", [](GameObject& s) { s.getComponent<Rigidbody2D>()->setKinematic(false); }},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject& support = makeObject(*engine, "Support", {x, 0});
+        addBody(support, BodyType::Kinematic);
+        addBox(support, {2, 1});
+        GameObject& crate = makeObject(*engine, "Crate", {x + 0.6f, 1});
+        Rigidbody2D& rb = addBody(crate, BodyType::Dynamic);
+        addBox(crate, {0.5f, 0.5f});
+        steps(*engine, 150);
+        ASSERT_FALSE(rb.isAwake()) << c.what;
+        float y = crate.transform().position().y;
+        c.takeAway(support);
+        steps(*engine, 20);
+        EXPECT_LT(crate.transform().position().y, y - 0.3f) << c.what;
+        x += 10;
+    }
+}
+
+TEST_F(RigidbodyTest, DragSlowsABodyAsBox2DDampsIt) {
+    GameObject& o = makeObject(*engine, "Puck", {0, 0});
+    Rigidbody2D& rb = addBody(o, BodyType::Dynamic, 0);
+    addCircle(o, 0.5f);
+    rb.setLinearDrag(2);
+    rb.setAngularDrag(0);
+    rb.setVelocity({3, 0});
+    rb.setAngularVelocity(90);
+    steps(*engine, 1);
+    EXPECT_NEAR(rb.velocity().x, 3 / (1 + kDt * 2), 1e-5f);
+    EXPECT_NEAR(rb.angularVelocity(), 90.0f, 1e-3f);
+}
 
 // ---------- following the transform ----------
 

@@ -1,0 +1,42 @@
+#pragma once
+// The level checker (`vellinor --check-levels`) and the runner's `solve`: a level's solutions,
+// played through the game's own pointer input as a player would play them (docs/automation.md).
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "platform/Math.h"
+
+namespace vel {
+class Engine;
+}
+
+namespace app {
+
+/// Moves one placement of a solution off its written point, to test that the puzzle is not
+/// won only to the millimetre.
+struct Nudge {
+    int placement = -1;  // index in the solution's placements; -1: none moved
+    vel::Vec2 offset;
+};
+
+/// Plays solution `index` (0-based) of the level on screen and presses start: every placement is
+/// a press on its shelf part, a drag to its point, a short hold and a release, then presses of the
+/// part's flip button until its flips are as written. Needs the level at rest with no screen over
+/// it (after the intro's Play). Fails, naming the placement, when a press lands on something else,
+/// a drop or a flip is refused (then `*refused` is set, when given), or the machine does not start.
+RunResult playSolution(vel::Engine& engine, Runner& runner, int index, const Nudge& nudge = {},
+                       bool* refused = nullptr);
+
+/// How long a bare level may run without clearing, and a solution may take to clear, in game seconds.
+constexpr double kCheckSeconds = 30.0;
+
+/// `--check-levels [NAME ...]`: every level of the build order whose scene exists (or the named
+/// ones), each in a fresh engine, store and shared state, checked as docs/automation.md says.
+/// Writes a line per level to `out`; returns 0 when all passed, 1 when one failed, 2 when a named
+/// level does not exist.
+int checkLevels(const std::filesystem::path& dataDir, const std::vector<std::string>& names, std::ostream& out);
+
+}  // namespace app
