@@ -34,7 +34,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
-    // Objects first (their components may still talk to subsystems), then the subsystems.
+    // Subsystems hear of the end first, so tearing objects down sends no contact reports;
+    // then the objects (their components may still talk to subsystems), then the subsystems.
+    forEachSystem([&](Subsystem& sys) { sys.sceneUnloading(); });
     std::vector<GameObject*> all;
     for (auto& r : sceneRoots_) all.push_back(r.get());
     for (auto& r : keptRoots_) all.push_back(r.get());
