@@ -72,6 +72,8 @@ TEST_F(PartRunTest, APlacedPartFallsAndIsPutBackStillAtItsPlace) {
     EXPECT_FALSE(object(crate).find("Back2shelfX")->activeSelf());
     seconds(1.5);
     EXPECT_NEAR(pos(crate).y, -2.3f, 0.05f);  // resting on the ground, whose top is at -2.8
+    // Its touch box, on a body of its own, went along.
+    EXPECT_EQ(object(crate).find("TouchBox")->transform().localPosition(), (Vec3{0, 0, 0}));
     stopRun();
     step();
     EXPECT_FALSE(p.isLaunched());
@@ -84,6 +86,8 @@ TEST_F(PartRunTest, APlacedPartFallsAndIsPutBackStillAtItsPlace) {
     EXPECT_FLOAT_EQ(body(crate).angularVelocity(), 0);
     EXPECT_TRUE(poly->isTrigger());
     EXPECT_TRUE(object(crate).find("Frame")->activeSelf());  // placed: its frame and buttons are back
+    vel::Transform& button = object(crate).find("Back2shelfX")->transform();
+    EXPECT_NEAR(button.position().x, -5 + button.localPosition().x, 1e-4);
     seconds(1);
     EXPECT_NEAR(pos(crate).y, 0, 1e-4);  // and it stays
     // A second run launches it again.

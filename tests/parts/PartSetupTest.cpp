@@ -176,6 +176,24 @@ TEST_F(PartSetupTest, SidesOfASmallPartRemoveThemselvesWhenFirstShown) {
     EXPECT_FALSE(p.alertShown());
 }
 
+TEST_F(PartSetupTest, ASidesPictureRunsFromCornerToCornerWhateverTheSidesLength) {
+    for (float width : {1.0f, 3.0f}) {
+        SCOPED_TRACE(width);
+        open("Parts Shelf");
+        Part& p = spawn("Crate", {0, 0, -6});
+        p.gameObject().find("TouchBox")->getComponent<vel::BoxCollider2D>()->setSize({width, 1.0f});
+        frames(1);
+        p.EnableAlertFrame();
+        frames(1);
+        vel::GameObject& g = p.gameObject();
+        // World length of the top side's picture against the distance between its two corners.
+        float picture = g.find("Frame Alert/Side Top/Bar")->getComponent<vel::SpriteRenderer>()->bounds().size().x;
+        float corners = g.find("Frame Alert/RT")->transform().position().x - g.find("Frame Alert/LT")->transform().position().x;
+        EXPECT_NEAR(picture, corners, 1e-3);
+        EXPECT_NEAR(g.find("Frame Alert/Side Top")->transform().localScale().x, 1.39f * width - 0.4f, 1e-5);
+    }
+}
+
 TEST_F(PartSetupTest, ConstraintsAndMass) {
     using C = vel::RigidbodyConstraints2D;
     struct Case {
