@@ -21,6 +21,7 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Services.h"
+#include "support/FreshProcess.h"
 #include "support/TestEngine.h"
 
 namespace test {
@@ -46,15 +47,7 @@ protected:
     /// A new engine, store, audio device, services and shared state: a fresh app start, for table cases.
     void fresh() {
         close();
-        store = std::make_unique<vel::PrefsStore>();
-        audio = std::make_unique<vel::NullAudioDevice>();
-        vel::Prefs::use(store.get());
-        vel::Audio::use(audio.get());
-        vel::Services::reset();
-        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));  // records, opens nothing
-        core::resetSharedState();
-        vel::Log::clear();
-        vel::Screen::setSize(1280, 720);
+        beginProcess(store, audio);
         engine = makeEngine(data.path());
         input = &engine->system<vel::PointerInput>();
         prepare();
@@ -65,11 +58,7 @@ protected:
     void close() {
         engine.reset();
         input = nullptr;
-        vel::Services::reset();
-        vel::Audio::use(nullptr);
-        vel::Prefs::use(nullptr);
-        core::resetSharedState();
-        vel::Log::clear();
+        endProcess();
     }
 
     void load(const std::string& scene) { engine->loadSceneNow(scene); }

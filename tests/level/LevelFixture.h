@@ -27,6 +27,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
+#include "support/FreshProcess.h"
 #include "support/TestEngine.h"
 
 namespace test {
@@ -61,17 +62,9 @@ protected:
     /// A fresh app start: new engine, store (sound and music on), audio device, services, shared state.
     void fresh() {
         close();
-        store = std::make_unique<vel::PrefsStore>();
-        audio = std::make_unique<vel::NullAudioDevice>();
-        vel::Prefs::use(store.get());
-        vel::Audio::use(audio.get());
-        vel::Services::reset();
-        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));  // records, opens nothing
+        beginProcess(store, audio);
         store->setInt(core::kSound, 1);
         store->setInt(core::kMusic, 1);
-        core::resetSharedState();
-        vel::Log::clear();
-        vel::Screen::setSize(1280, 720);
         engine = makeEngine(data.path());
         input = &engine->system<vel::PointerInput>();
     }
@@ -79,11 +72,7 @@ protected:
     void close() {
         engine.reset();
         input = nullptr;
-        vel::Services::reset();
-        vel::Audio::use(nullptr);
-        vel::Prefs::use(nullptr);
-        core::resetSharedState();
-        vel::Log::clear();
+        endProcess();
     }
 
     /// Loads a level and runs one frame: set-up done, the intro screen up.
