@@ -39,6 +39,9 @@ constexpr int kMoveFrames = 10;
 constexpr int kHoldFrames = 6;
 // After a press on a flip button: long enough for the flip window (0.15 s) and an automatic undo.
 constexpr int kFlipSettleFrames = 15;
+// A player's hand needs a moment to get from the machine to the start button; the game relies on
+// it (a placed part's grab area switches back on in the frame after its release).
+constexpr int kReachStartFrames = 18;
 // A drop counts as placed where the solution says when it lands this close.
 constexpr float kPlacedTolerance = 0.01f;
 
@@ -150,23 +153,29 @@ std::string overlapHint(vel::Engine& engine, parts::Part& part) {
 }  // namespace
 
 RunResult playSolution(vel::Engine& engine, Runner& runner, int index, const Nudge& nudge, bool* refused) {
-    auto refuse = [&](const std::string& message) {
-        if (refused) *refused = true;
-        return failed(message);
-    };
-    LevelManager* lm = levelManager(engine);
-    if (!lm) return failed("the scene \"" + engine.activeSceneName() + "\" is not a level (no \"Level Manager\")");
     const level::LevelSolution* data = solutionData(engine);
     if (!data) return failed("the level has no \"Solution\" object with a LevelSolution");
     const int count = static_cast<int>(data->solutions.size());
     if (index < 0 || index >= count)
         return failed("the level has " + std::to_string(count) + " solution" + (count == 1 ? "" : "s") + ", not " +
                       std::to_string(index + 1));
+    // A copy: the level's objects may change while the placements are played.
+    level::SolutionEntry solution = data->solutions[static_cast<size_t>(index)];
+    return playPlacements(engine, runner, solution, nudge, refused);
+}
+
+RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::SolutionEntry& solution, const Nudge& nudge,
+                         bool* refused) {
+    auto refuse = [&](const std::string& message) {
+        if (refused) *refused = true;
+        return failed(message);
+    };
+    LevelManager* lm = levelManager(engine);
+    if (!lm) return failed("the scene \"" + engine.activeSceneName() + "\" is not a level (no \"Level Manager\")");
     if (LevelManager::canvasDisplayed) return failed("a screen covers the level (click Play first)");
     if (LevelManager::levelStarted || LevelManager::levelCompleted) return failed("the machine is running: stop it first");
 
     vel::PointerInput& input = engine.system<vel::PointerInput>();
-    const level::SolutionEntry& solution = data->solutions[static_cast<size_t>(index)];
     std::vector<int> taken;
     for (size_t k = 0; k < solution.placements.size(); ++k) {
         const level::SolutionPlacement& placement = solution.placements[k];
@@ -241,6 +250,7 @@ RunResult playSolution(vel::Engine& engine, Runner& runner, int index, const Nud
         }
     }
 
+    runner.runFrames(kReachStartFrames);
     RunResult r = runner.execute(pointerCommand(Op::Tap, {}, "CPanel Start"));
     if (!r.ok()) return r;
     if (!LevelManager::levelStarted) return failed("the start button did not start the machine");
@@ -258,7 +268,8 @@ struct Outcome {
     float closest = std::numeric_limits<float>::infinity();  // a target's nearest approach to a goal
     double gameSeconds = 0;
     bool hasSolution = false;
-    std::vector<level::SolutionEntry> solutions;  // as the level's data has them
+    // The level's solutions and wrong placements, as its data has them.
+    std::vector<level::SolutionEntry> solutions, wrong;
 };
 
 // How near any target came to any goal collider, this frame.
@@ -281,8 +292,10 @@ float targetDistance(const vel::Engine& engine) {
     return best;
 }
 
-// One run of a level in a world of its own: fresh store, shared state, services and engine.
-Outcome runLevel(const std::filesystem::path& data, const std::string& level, int solution, const Nudge& nudge) {
+// One run of a level in a world of its own: fresh store, shared state, services and engine. With
+// no placements it is the bare level: start pressed with nothing placed.
+Outcome runLevel(const std::filesystem::path& data, const std::string& level, const level::SolutionEntry* placements,
+                 const Nudge& nudge) {
     Outcome out;
     vel::PrefsStore store;
     vel::Prefs::use(&store);
@@ -299,14 +312,15 @@ Outcome runLevel(const std::filesystem::path& data, const std::string& level, in
         if (const level::LevelSolution* s = solutionData(engine)) {
             out.hasSolution = true;
             out.solutions = s->solutions;
+            out.wrong = s->wrong;
         }
         Runner runner(engine);
 
         RunResult r = runner.execute(pointerCommand(Op::Click, {}, "IntroPlay"));
         if (r.ok()) {
             runner.runFrames(18);
-            if (solution >= 0) {
-                r = playSolution(engine, runner, solution, nudge, &out.refused);
+            if (placements) {
+                r = playPlacements(engine, runner, *placements, nudge, &out.refused);
             } else {
                 r = runner.execute(pointerCommand(Op::Tap, {}, "CPanel Start"));
                 if (r.ok() && !LevelManager::levelStarted) r = failed("the start button did not start the machine");
@@ -364,7 +378,7 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
         rep.problems.push_back(s);
     };
 
-    Outcome bare = runLevel(data, level, -1, {});
+    Outcome bare = runLevel(data, level, nullptr, {});
     rep.gameSeconds += bare.gameSeconds;
     std::string bareText;
     if (!bare.error.empty()) {
@@ -387,7 +401,7 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
     for (size_t i = 0; i < solutions.size(); ++i) {
         const level::SolutionEntry& s = solutions[i];
         const std::string name = "solution " + std::to_string(i + 1);
-        Outcome o = runLevel(data, level, static_cast<int>(i), {});
+        Outcome o = runLevel(data, level, &s, {});
         rep.gameSeconds += o.gameSeconds;
         std::string text;
         if (!o.error.empty()) {
@@ -411,7 +425,7 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
             for (size_t k = 0; k < s.placements.size(); ++k)
                 for (Vec2 d : dirs) {
                     Nudge n{static_cast<int>(k), d * s.tolerance};
-                    Outcome m = runLevel(data, level, static_cast<int>(i), n);
+                    Outcome m = runLevel(data, level, &s, n);
                     rep.gameSeconds += m.gameSeconds;
                     if (m.refused) {
                         ++refused;
@@ -432,6 +446,19 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
         solText += "  " + name + ": " + text;
     }
     if (!solutions.empty() && bestCoins < 3 && rep.ok) problem("no solution takes all three coins");
+
+    // What must not win: each wrong placement list is played like a solution and must not clear.
+    for (size_t i = 0; i < bare.wrong.size(); ++i) {
+        const level::SolutionEntry& w = bare.wrong[i];
+        const std::string name = "wrong " + std::to_string(i + 1) + (w.note.empty() ? "" : " (" + w.note + ")");
+        Outcome o = runLevel(data, level, &w, {});
+        rep.gameSeconds += o.gameSeconds;
+        if (!o.error.empty())
+            problem(name + ": " + o.error);
+        else if (o.completed)
+            problem(name + ": clears at " + num(o.clearSeconds) + " s");
+    }
+    if (!bare.wrong.empty()) solText += "  wrong: " + std::to_string(bare.wrong.size()) + " fail";
 
     rep.line = "level " + level + ": " + (rep.ok ? "PASS" : "FAIL") + "  " + bareText + solText;
     return rep;

@@ -12,6 +12,9 @@
 namespace vel {
 class Engine;
 }
+namespace level {
+struct SolutionEntry;
+}
 
 namespace app {
 
@@ -29,6 +32,10 @@ struct Nudge {
 /// a drop or a flip is refused (then `*refused` is set, when given), or the machine does not start.
 RunResult playSolution(vel::Engine& engine, Runner& runner, int index, const Nudge& nudge = {},
                        bool* refused = nullptr);
+/// The same for a list of placements given directly (a copy of the level's data, or one of its
+/// "wrong" entries).
+RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::SolutionEntry& solution,
+                         const Nudge& nudge = {}, bool* refused = nullptr);
 
 /// How long a bare level may run without clearing, and a solution may take to clear, in game seconds.
 constexpr double kCheckSeconds = 30.0;

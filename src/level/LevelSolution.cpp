@@ -4,7 +4,9 @@
 
 namespace level {
 
-void LevelSolution::describe(vel::Describe<LevelSolution>& d) { d.field("solutions", &LevelSolution::solutions); }
+void LevelSolution::describe(vel::Describe<LevelSolution>& d) {
+    d.field("solutions", &LevelSolution::solutions).field("wrong", &LevelSolution::wrong);
+}
 
 std::string SolutionPlacement::label() const { return part.empty() ? "slot " + std::to_string(slot) : part; }
 

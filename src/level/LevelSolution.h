@@ -33,6 +33,8 @@ struct SolutionEntry {
 class LevelSolution final : public vel::Behaviour {
 public:
     std::vector<SolutionEntry> solutions;
+    /// Placements that must not win (a part left out, a wrong flip): each keeps the puzzle honest.
+    std::vector<SolutionEntry> wrong;
 
     static void describe(vel::Describe<LevelSolution>& d);
 };

@@ -44,6 +44,8 @@ TEST(ScriptTest, CommandsTakeTheirArguments) {
     EXPECT_EQ(parseOne("wait 0.5").seconds, 0.5);
     EXPECT_EQ(parseOne("frames 0").count, 0);
     EXPECT_EQ(parseOne("touches 2").count, 2);
+    EXPECT_EQ(parseOne("solve").count, 1);  // the level's first solution
+    EXPECT_EQ(parseOne("solve 3").count, 3);
     EXPECT_EQ(parseOne("release\r").op, Op::Release);
     EXPECT_TRUE(parseOne("expect sound click").isExpectation());
     EXPECT_FALSE(parseOne("mark").isExpectation());
@@ -106,6 +108,8 @@ TEST(ScriptTest, BadLinesAreNamedByNumberWithTheReason) {
         {"expect event levelCompleted coins two", "must be a whole number"},
         {"expect log LEVEL LOAD", "quote text with spaces"},
         {"set pref TL", "needs 2 arguments, has 1"},
+        {"solve 0", "N must be a whole number from 1"},
+        {"solve 1 2", "needs at most 1 argument, has 2"},
     };
     for (const Case& c : cases) {
         std::string script = "# a header\n\nmark\n" + std::string(c.line) + "\nframes 1\n";
