@@ -29,8 +29,10 @@ void Coin::start() {
     }
 }
 
-void Coin::onTriggerEnter(vel::Collider2D&) {
+void Coin::onTriggerEnter(vel::Collider2D& other) {
     if (!LevelManager::levelStarted || coinAdded) return;
+    // A part's grab area and buttons are handles for the finger, not bodies of the machine.
+    if (other.gameObject().tag == "PartControls") return;
     if (auto* c = gameObject().getComponent<vel::CircleCollider2D>()) c->setEnabled(false);
     action = true;
     LevelManager::coinsCollected += 1;

@@ -35,6 +35,27 @@ TEST_F(CoinTest, TwoBodiesTouchingACoinInTheSameStepTakeItOnceAndOnlyDuringARun)
     }
 }
 
+TEST_F(CoinTest, APartsGrabAreaOverACoinDoesNotTakeIt) {
+    engine->loadSceneNow("Coin Pair");
+    LevelManager::levelStarted = true;
+    vel::GameObject& coin = object("Coin1(Clone)");
+    vel::GameObject& handle = engine->createObject("TouchBox");
+    handle.tag = "PartControls";
+    handle.transform().setPosition(coin.transform().position() + vel::Vec3(3, 0, 0));
+    auto& box = handle.addComponent<vel::CircleCollider2D>();
+    box.setTrigger(true);
+    frames(1);
+    handle.transform().setPosition(coin.transform().position());  // slid over the coin during the run
+    frames(2);
+    EXPECT_FALSE(coin.getComponent<level::Coin>()->taken());
+    handle.tag = "Untagged";
+    handle.transform().setPosition(coin.transform().position() + vel::Vec3(3, 0, 0));
+    frames(2);
+    handle.transform().setPosition(coin.transform().position());
+    frames(2);
+    EXPECT_TRUE(coin.getComponent<level::Coin>()->taken());  // anything else does
+}
+
 TEST_F(CoinTest, ATakenCoinGrowsFadesAndGoesAfterOneSecond) {
     engine->loadSceneNow("Coin Pair");
     LevelManager::levelStarted = true;
