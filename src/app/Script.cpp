@@ -65,13 +65,13 @@ bool parseFloatText(const std::string& s, float& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
-struct Spec {
+struct CommandForm {
     const char* words;  // the command's keywords, space separated
     Op op;
     const char* usage;
 };
 
-const Spec kSpecs[] = {
+const CommandForm kCommandForms[] = {
     {"wait", Op::Wait, "wait SECONDS"},
     {"frames", Op::Frames, "frames N"},
     {"scene", Op::Scene, "scene NAME"},
@@ -101,8 +101,8 @@ const Spec kSpecs[] = {
     {"dump", Op::Dump, "dump FILE"},
 };
 
-// How many leading words a spec's keywords take, or 0 when the tokens do not start with them.
-size_t matchKeywords(const Spec& s, const std::vector<Token>& t) {
+// How many leading words a command form's keywords take, or 0 when the tokens do not start with them.
+size_t matchKeywords(const CommandForm& s, const std::vector<Token>& t) {
     std::string_view w = s.words;
     size_t k = 0;
     while (!w.empty()) {
@@ -144,16 +144,16 @@ bool parseLine(std::string_view text, int n, Command& out) {
     std::vector<Token> t = tokenize(text, n, source);
     if (t.empty()) return false;
 
-    const Spec* spec = nullptr;
+    const CommandForm* form = nullptr;
     size_t k = 0;
-    for (const Spec& s : kSpecs) {
+    for (const CommandForm& s : kCommandForms) {
         size_t m = matchKeywords(s, t);
         if (m > k) {
-            spec = &s;
+            form = &s;
             k = m;
         }
     }
-    if (!spec) {
+    if (!form) {
         if (!t[0].quoted && (t[0].text == "set" || t[0].text == "expect")) {
             std::string what = t.size() > 1 ? "\"" + t[0].text + " " + t[1].text + "\"" : "\"" + t[0].text + "\" alone";
             throw ScriptError(n, "unknown command " + what);
@@ -162,7 +162,7 @@ bool parseLine(std::string_view text, int n, Command& out) {
     }
     std::vector<Token> a(t.begin() + static_cast<long>(k), t.end());
     auto bad = [&](const std::string& why) -> ScriptError {
-        return ScriptError(n, why + " (usage: " + spec->usage + ")");
+        return ScriptError(n, why + " (usage: " + form->usage + ")");
     };
     auto need = [&](size_t count) {
         if (a.size() != count)
@@ -188,7 +188,7 @@ bool parseLine(std::string_view text, int n, Command& out) {
     };
 
     Command c;
-    c.op = spec->op;
+    c.op = form->op;
     c.line = n;
     c.source = source;
     switch (c.op) {

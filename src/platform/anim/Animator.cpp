@@ -74,13 +74,13 @@ void Animator::bind() {
         run.state = layer.defaultState;
         for (auto& state : layer.states) {
             std::vector<std::unique_ptr<StateBehaviour>> list;
-            for (auto& spec : state.behaviours) {
-                auto b = spec.type->create();
+            for (auto& entry : state.behaviours) {
+                auto b = entry.type->create();
                 // Already read once when the controller was loaded, so this cannot fail on data.
-                for (auto& [key, value] : spec.fields->items()) {
+                for (auto& [key, value] : entry.fields->items()) {
                     if (key == "type" || key == "comment") continue;
-                    LoadContext ctx{c->file, "", spec.where + "/" + key, {}, nullptr};
-                    if (auto* f = spec.type->field(key)) f->read(*b, value, ctx);
+                    LoadContext ctx{c->file, "", entry.where + "/" + key, {}, nullptr};
+                    if (auto* f = entry.type->field(key)) f->read(*b, value, ctx);
                 }
                 list.push_back(std::move(b));
             }
