@@ -32,16 +32,10 @@ GameObject* ObjectRef::get() const {
 Transform::Affine Transform::localAffine() const {
     float rad = localEuler_.z * kDegToRad;
     float cs = std::cos(rad), sn = std::sin(rad);
-    Affine m;
-    m.a = cs * localScale_.x;
-    m.b = -sn * localScale_.y;
-    m.c = sn * localScale_.x;
-    m.d = cs * localScale_.y;
-    m.tx = localPosition_.x;
-    m.ty = localPosition_.y;
-    m.tz = localPosition_.z;
-    m.sz = localScale_.z;
-    return m;
+    return {{cs * localScale_.x, -sn * localScale_.y, sn * localScale_.x, cs * localScale_.y, localPosition_.x,
+             localPosition_.y},
+            localPosition_.z,
+            localScale_.z};
 }
 
 Transform::Affine Transform::worldAffine() const {
@@ -49,34 +43,26 @@ Transform::Affine Transform::worldAffine() const {
     GameObject* p = owner_.parent();
     if (!p) return l;
     Affine q = p->transform().worldAffine();
-    Affine m;
-    m.a = q.a * l.a + q.b * l.c;
-    m.b = q.a * l.b + q.b * l.d;
-    m.c = q.c * l.a + q.d * l.c;
-    m.d = q.c * l.b + q.d * l.d;
-    m.tx = q.a * l.tx + q.b * l.ty + q.tx;
-    m.ty = q.c * l.tx + q.d * l.ty + q.ty;
-    m.tz = q.tz + q.sz * l.tz;
-    m.sz = q.sz * l.sz;
-    return m;
+    return {Affine2::compose(q.xy, l.xy), q.tz + q.sz * l.tz, q.sz * l.sz};
 }
 
 Vec3 Transform::position() const {
     Affine m = worldAffine();
-    return {m.tx, m.ty, m.tz};
+    return {m.xy.tx, m.xy.ty, m.tz};
 }
 
 Vec3 Transform::transformPoint(Vec3 p) const {
     Affine m = worldAffine();
-    return {m.a * p.x + m.b * p.y + m.tx, m.c * p.x + m.d * p.y + m.ty, m.tz + m.sz * p.z};
+    return {m.xy.apply(p.xy()), m.tz + m.sz * p.z};
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 w) const {
     Affine m = worldAffine();
-    float det = m.a * m.d - m.b * m.c;
-    float x = w.x - m.tx, y = w.y - m.ty;
+    const Affine2& t = m.xy;
+    float det = t.det();
+    float x = w.x - t.tx, y = w.y - t.ty;
     if (det == 0 || m.sz == 0) return {};
-    return {(m.d * x - m.b * y) / det, (-m.c * x + m.a * y) / det, (w.z - m.tz) / m.sz};
+    return {(t.d * x - t.b * y) / det, (-t.c * x + t.a * y) / det, (w.z - m.tz) / m.sz};
 }
 
 void Transform::setPosition(Vec3 world) {

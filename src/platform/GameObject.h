@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Affine2.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -44,6 +45,8 @@ public:
     /// Product of the scales up the chain.
     Vec3 lossyScale() const;
 
+    /// The local-to-world map in the plane (z apart): parents first, each rotating then scaling.
+    Affine2 worldMatrix() const { return worldAffine().xy; }
     /// Maps a point from this object's local space to the world, and back.
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
@@ -52,9 +55,10 @@ public:
 
 private:
     friend class GameObject;
-    // 2D affine map to the world: x' = a x + b y + tx, y' = c x + d y + ty; z adds up separately.
+    // The map to the world: the plane's affine, and z, which adds up separately.
     struct Affine {
-        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0, sz = 1;
+        Affine2 xy;
+        float tz = 0, sz = 1;
     };
     Affine worldAffine() const;
     Affine localAffine() const;

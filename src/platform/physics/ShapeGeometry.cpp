@@ -10,44 +10,7 @@
 
 namespace vel {
 
-Affine2 Affine2::compose(const Affine2& q, const Affine2& l) {
-    Affine2 m;
-    m.a = q.a * l.a + q.b * l.c;
-    m.b = q.a * l.b + q.b * l.d;
-    m.c = q.c * l.a + q.d * l.c;
-    m.d = q.c * l.b + q.d * l.d;
-    m.tx = q.a * l.tx + q.b * l.ty + q.tx;
-    m.ty = q.c * l.tx + q.d * l.ty + q.ty;
-    return m;
-}
-
-Affine2 Affine2::pose(Vec2 t, float radians) {
-    float cs = std::cos(radians), sn = std::sin(radians);
-    return {cs, -sn, sn, cs, t.x, t.y};
-}
-
-Affine2 Affine2::inversePose(Vec2 t, float radians) {
-    float cs = std::cos(radians), sn = std::sin(radians);
-    // R^T (p - t)
-    return {cs, sn, -sn, cs, -(cs * t.x + sn * t.y), -(-sn * t.x + cs * t.y)};
-}
-
-bool Affine2::near(const Affine2& o, float tol) const {
-    auto close = [tol](float x, float y) { return std::abs(x - y) <= tol * std::max(1.0f, std::abs(x)); };
-    return close(a, o.a) && close(b, o.b) && close(c, o.c) && close(d, o.d) && close(tx, o.tx) &&
-           close(ty, o.ty);
-}
-
-Affine2 worldAffine(const GameObject& obj) {
-    // Mirrors Transform's own composition (local: rotate then scale columns), parent first.
-    const Transform& t = obj.transform();
-    Vec3 p = t.localPosition(), e = t.localEulerAngles(), s = t.localScale();
-    float rad = e.z * kDegToRad;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    Affine2 l{cs * s.x, -sn * s.y, sn * s.x, cs * s.y, p.x, p.y};
-    if (!obj.parent()) return l;
-    return Affine2::compose(worldAffine(*obj.parent()), l);
-}
+Affine2 worldAffine(const GameObject& obj) { return obj.transform().worldMatrix(); }
 
 void PieceBuilder::circle(Vec2 center, float radius) {
     if (!(radius >= geom::kMinEdgeLength) || !std::isfinite(center.x) || !std::isfinite(center.y)) {

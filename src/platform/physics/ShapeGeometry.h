@@ -4,30 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "platform/Affine2.h"
 #include "platform/Math.h"
 
 namespace vel {
 
 class GameObject;
 
-/// p' = [a b; c d] p + (tx, ty).
-struct Affine2 {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
-    Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-    Vec2 applyLinear(Vec2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
-    float det() const { return a * d - b * c; }
-    /// outer ∘ inner: first inner, then outer.
-    static Affine2 compose(const Affine2& outer, const Affine2& inner);
-    /// A rotation by `radians` then a move by `t`.
-    static Affine2 pose(Vec2 t, float radians);
-    /// The inverse of pose(t, radians).
-    static Affine2 inversePose(Vec2 t, float radians);
-    /// Every entry within `tolerance` (relative above 1).
-    bool near(const Affine2& o, float tolerance) const;
-};
-
-/// The object's local-to-world map, composed exactly as Transform composes it.
+/// The object's local-to-world map in the plane (Transform::worldMatrix).
 Affine2 worldAffine(const GameObject& obj);
 
 /// One convex piece of a collider: a circle, or a convex polygon of 3 to 8 corners.
