@@ -21,12 +21,11 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Services.h"
-#include "support/FreshProcess.h"
-#include "support/TestEngine.h"
+#include "support/ScreenFixture.h"
 
 namespace test {
 
-class FrontendTest : public ::testing::Test {
+class FrontendTest : public ScreenTest {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -42,35 +41,7 @@ protected:
         fresh();
     }
 
-    void TearDown() override { close(); }
-
-    /// A new engine, store, audio device, services and shared state: a fresh app start, for table cases.
-    void fresh() {
-        close();
-        beginProcess(store, audio);
-        engine = makeEngine(data.path());
-        input = &engine->system<vel::PointerInput>();
-        prepare();
-    }
-    /// What a test group stores before every start (the switches a first run would set).
-    virtual void prepare() {}
-
-    void close() {
-        engine.reset();
-        input = nullptr;
-        endProcess();
-    }
-
     void load(const std::string& scene) { engine->loadSceneNow(scene); }
-    void frames(int n) { engine->runFrames(n); }
-    void seconds(double s) { engine->runFrames(static_cast<int>(s * 60.0 + 0.5)); }
-    const std::string& scene() const { return engine->activeSceneName(); }
-
-    vel::GameObject& object(const std::string& name) {
-        vel::GameObject* o = engine->find(name);
-        if (!o) throw std::runtime_error("no active object " + name);
-        return *o;
-    }
     /// Roots of that name still alive (not marked for destruction).
     int rootsNamed(const std::string& name) const {
         int n = 0;
@@ -82,31 +53,6 @@ protected:
         return o ? o->getComponent<vel::AudioSource>() : nullptr;
     }
 
-    // ---- the pointer, in window pixels (origin top-left) ----
-    vel::Vec2 windowPx(vel::Vec3 world) const {
-        vel::Vec3 s = vel::Camera::main()->worldToScreen(world);
-        return {s.x, static_cast<float>(vel::Screen::height()) - s.y};
-    }
-    void pressAt(vel::Vec2 px) {
-        finger = px;
-        input->pointerDown(0, px);
-        frames(1);
-    }
-    void press(const std::string& name) { pressAt(windowPx(object(name).transform().position())); }
-    void moveBy(vel::Vec2 d, int id = 0) {
-        finger = finger + d;
-        input->pointerMove(id, finger);
-        frames(1);
-    }
-    void release() {
-        input->pointerUp(0, finger);
-        frames(1);
-    }
-    void tap(const std::string& name) {
-        press(name);
-        release();
-    }
-
     size_t clicks() const { return audio->count("click"); }
     bool logged(const std::string& text) const {
         for (const auto& l : vel::Log::lines())
@@ -114,12 +60,6 @@ protected:
         return false;
     }
 
-    vel::TempDir data;
-    std::unique_ptr<vel::PrefsStore> store;
-    std::unique_ptr<vel::NullAudioDevice> audio;
-    std::unique_ptr<vel::Engine> engine;
-    vel::PointerInput* input = nullptr;
-    vel::Vec2 finger;
 };
 
 }  // namespace test

@@ -33,7 +33,7 @@ protected:
         engine->loadSceneNow("UI06 Rate");
         frames(1);
     }
-    void press(const std::string& button) { pressPx(windowPx(object(button).transform().position())); }
+    void press(const std::string& button) { pressAt(windowPx(object(button).transform().position())); }
     const std::vector<std::string>& opened() {
         return static_cast<vel::DesktopLinks&>(vel::Services::links()).opened();
     }

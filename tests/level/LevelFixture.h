@@ -27,15 +27,14 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
-#include "support/FreshProcess.h"
-#include "support/TestEngine.h"
+#include "support/ScreenFixture.h"
 
 namespace test {
 
 using core::GameManager;
 using core::LevelManager;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ScreenTest {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -57,22 +56,10 @@ protected:
         fresh();
     }
 
-    void TearDown() override { close(); }
-
-    /// A fresh app start: new engine, store (sound and music on), audio device, services, shared state.
-    void fresh() {
-        close();
-        beginProcess(store, audio);
+    /// Every start has sound and music on.
+    void prepare() override {
         store->setInt(core::kSound, 1);
         store->setInt(core::kMusic, 1);
-        engine = makeEngine(data.path());
-        input = &engine->system<vel::PointerInput>();
-    }
-
-    void close() {
-        engine.reset();
-        input = nullptr;
-        endProcess();
     }
 
     /// Loads a level and runs one frame: set-up done, the intro screen up.
@@ -80,18 +67,9 @@ protected:
         engine->loadSceneNow(scene);
         frames(1);
     }
-    void frames(int n) { engine->runFrames(n); }
-    void seconds(double s) { engine->runFrames(static_cast<int>(s * 60.0 + 0.5)); }
     double now() const { return engine->time().time; }
-    const std::string& scene() const { return engine->activeSceneName(); }
     float timeScale() const { return engine->time().timeScale; }
 
-    vel::GameObject* find(const std::string& name) const { return engine->find(name); }
-    vel::GameObject& object(const std::string& name) {
-        vel::GameObject* o = engine->find(name);
-        if (!o) throw std::runtime_error("no active object " + name);
-        return *o;
-    }
     /// Objects of that name still alive (not marked for destruction), active or not, at any depth.
     int alive(const std::string& name) const {
         int n = 0;
@@ -100,25 +78,6 @@ protected:
     }
     LevelManager& manager() { return *object("Level Manager").getComponent<LevelManager>(); }
 
-    // ---- presses, in window pixels (origin top-left), through the pointer input ----
-    vel::Vec2 windowPx(vel::Vec3 world) const {
-        vel::Vec3 s = vel::Camera::main()->worldToScreen(world);
-        return {s.x, static_cast<float>(vel::Screen::height()) - s.y};
-    }
-    void pressPx(vel::Vec2 px) {
-        finger = px;
-        input->pointerDown(0, px);
-        frames(1);
-    }
-    void release() {
-        input->pointerUp(0, finger);
-        frames(1);
-    }
-    /// Press and release on a world object (a control panel button, a prompt button).
-    void tap(const std::string& name) {
-        pressPx(windowPx(object(name).transform().position()));
-        release();
-    }
     /// Press and release an interface button at the centre of its element (the front-most one of
     /// that name on a screen still up).
     void click(const std::string& name) {
@@ -129,7 +88,7 @@ protected:
             if (e.element->gameObject().name == name && !e.element->gameObject().root()->destroying()) hit = &e;
         if (!hit) throw std::runtime_error("no interface element " + name);
         vel::Vec2 c = hit->rect.center();
-        pressPx({c.x, static_cast<float>(vel::Screen::height()) - c.y});
+        pressAt({c.x, static_cast<float>(vel::Screen::height()) - c.y});
         release();
     }
 
@@ -150,13 +109,6 @@ protected:
             if (e.name == name) last = &e;
         return last;
     }
-
-    vel::TempDir data;
-    std::unique_ptr<vel::PrefsStore> store;
-    std::unique_ptr<vel::NullAudioDevice> audio;
-    std::unique_ptr<vel::Engine> engine;
-    vel::PointerInput* input = nullptr;
-    vel::Vec2 finger;
 
 private:
     static int count(const vel::GameObject& o, const std::string& name) {
