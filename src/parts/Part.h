@@ -2,6 +2,7 @@
 // Every piece of a level's machine that can be placed, flipped, launched and put back: a shelf part
 // (made by level set-up from a part template, named "...(Clone)") or a fixed part of the scene.
 #include <cstdint>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -9,6 +10,8 @@
 
 namespace vel {
 class BoxCollider2D;
+class Collider2D;
+class GameObject;
 class CircleCollider2D;
 class PolygonCollider2D;
 class Rigidbody2D;
@@ -159,6 +162,8 @@ private:
     void retraceOutline();
     void countOverlapBegin(vel::Collider2D& other);
     void countOverlapEnd(vel::Collider2D& other);
+    void countSceneryAtPress();
+    void collectReportingColliders(vel::GameObject& o, std::vector<vel::Collider2D*>& out) const;
     bool awayFromShelfSpot() const;
     bool ownsObject(const vel::GameObject& obj) const;
     vel::Vec3 pointerWorld() const;
