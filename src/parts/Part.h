@@ -82,7 +82,7 @@ private:
 public:
     float soundDelayTime = 0.75f;
 private:
-    float partShelfEdgeY = -3.5f;
+    float partShelfEdgeY = kShelfEdgeY;
     vel::Vec3 offset;
     bool partUsed = false;
 public:
@@ -143,6 +143,7 @@ public:
     float effectorStartAngle() const { return initialEffectorForce; }
 
     static constexpr float kShelfBaseY = -4.278f;     // shelf height = shelfPadding + this
+    static constexpr float kShelfEdgeY = -3.5f;       // a drop at or below this y goes back to the shelf
     static constexpr float kLift = 2.1f;              // toward the viewer while held
     static constexpr float kHideLift = 100.0f;        // an unused shelf part is this far up during a run
     static constexpr float kTouchBoxWidth = 1.14f;    // world width of the grab area on the shelf
