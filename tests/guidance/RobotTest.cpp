@@ -80,7 +80,7 @@ TEST_F(RobotTest, TheTutorialRobotSpeaksEachNewTextWithTheTalkingSoundsInTurnAnd
     playAndShow();
     seconds(2);
     EXPECT_EQ(talks(), std::vector<std::string>{"robot-talk-1"});
-    EXPECT_EQ(balloonText("Robot Tutorial"), "Place the plank,\nthen push Play!");
+    EXPECT_EQ(balloonText("Robot Tutorial"), "Plank first,\nthen Play!");
     guidance::robotSays(*engine, guidance::kTutorialRobot, "Second");
     seconds(2);
     guidance::robotSays(*engine, guidance::kTutorialRobot, "Third");
