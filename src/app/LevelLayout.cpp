@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "app/Runner.h"
 #include "core/LevelManager.h"
@@ -150,8 +149,16 @@ Box placedBox(const parts::Part& part, const level::SolutionPlacement& pl) {
     const Vec2 from = o.transform().position().xy();
     const float k = part.scalePassive != 0 ? part.scaleActive / part.scalePassive : 1;
     Vec2 lo = (shelf.min - from) * k, hi = (shelf.max - from) * k;
-    if (pl.flipH) std::swap(lo.x, hi.x), lo.x = -lo.x, hi.x = -hi.x;
-    if (pl.flipV) std::swap(lo.y, hi.y), lo.y = -lo.y, hi.y = -hi.y;
+    if (pl.flipH) {  // mirrored about its pivot
+        const float left = -hi.x;
+        hi.x = -lo.x;
+        lo.x = left;
+    }
+    if (pl.flipV) {
+        const float bottom = -hi.y;
+        hi.y = -lo.y;
+        lo.y = bottom;
+    }
     Box out;
     out.add(pl.at + lo, pl.at + hi);
     return out;
