@@ -1,13 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/App.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/StatsReport.h"
 #include "platform/DataError.h"
 #include "platform/Engine.h"
 
@@ -16,23 +14,22 @@ namespace app {
 int runHeadless(vel::Engine& engine, const Options& options) {
     std::vector<Command> script;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        std::ostringstream text;
-        std::error_code ec;
-        if (in && std::filesystem::is_regular_file(options.script, ec)) text << in.rdbuf();
-        if (!in || !std::filesystem::is_regular_file(options.script, ec)) {
-            std::cerr << "vellinor: cannot read the script " << options.script << "\n";
-            return 2;
-        }
-        try {
-            script = parseScript(text.str());
-        } catch (const ScriptError& e) {
-            std::cerr << "vellinor: " << options.script << ":" << e.line() << ": " << e.reason() << "\n";
+        std::string error;
+        if (!readScript(options.script, script, error)) {
+            std::cerr << "vellinor: " << error << "\n";
             return 2;
         }
     }
 
+    StatsReport stats(engine, options.stats, std::cerr, "headless");
     Runner runner(engine);
+    if (stats.on()) {
+        runner.setFrameDriver([&] {
+            engine.frame(vel::Engine::kHeadlessFrame);
+            stats.frameDone();
+            return true;
+        });
+    }
     RunResult result = runner.run(script);
     if (result.ok()) {
         // Without a script the run is the start-up and at least one frame; with one, S more seconds.
@@ -46,15 +43,10 @@ int runHeadless(vel::Engine& engine, const Options& options) {
             result = {RunStatus::BadInput, 0, "", std::string("data error: ") + e.what()};
         }
     }
+    stats.finish();
 
     int status = static_cast<int>(result.status);
-    std::string where = result.line > 0 ? options.script + ":" + std::to_string(result.line) + ": " : "";
-    if (result.status == RunStatus::Failed) {
-        std::cerr << "vellinor: " << where << "failed: " << result.source << "\n    saw: " << result.message << "\n";
-    } else if (result.status == RunStatus::BadInput) {
-        std::cerr << "vellinor: " << where << (result.source.empty() ? "" : result.source + ": ") << result.message
-                  << "\n";
-    }
+    reportRunResult(result, options.script, std::cerr);
     // The dump is written whatever the outcome: after a failure it shows what the game was doing.
     if (!options.dump.empty()) {
         std::string error;

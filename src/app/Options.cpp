@@ -17,9 +17,10 @@ std::string usage() {
         "  --platform P           ios, android or other (default: other)\n"
         "  --scene NAME           start at scene NAME, after the app's start-up\n"
         "  --headless             run without a window, 1/60 s a frame, as fast as possible\n"
-        "  --seconds S            headless: run S seconds (0: the start-up and one frame)\n"
-        "  --script FILE          headless: run a runner script (docs/automation.md)\n"
+        "  --seconds S            run S seconds (headless, 0: the start-up and one frame), then quit\n"
+        "  --script FILE          run a runner script (docs/automation.md); in the window, at 60 frames a second\n"
         "  --dump FILE            headless: write what was seen as JSON at the end\n"
+        "  --stats[=live]         write what the frames cost at the end (live: also every 5 s)\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
         "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n";
@@ -84,6 +85,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
             if (!value(i, o.contactSheet)) return false;
+        } else if (a == "--stats") {
+            o.stats = StatsMode::Summary;
+        } else if (a == "--stats=live") {
+            o.stats = StatsMode::Live;
         } else if (a == "--check-levels") {
             o.checkLevels = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
@@ -92,15 +97,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    // The window would open and play on, ignoring them: say so instead.
-    if (!o.headless && !o.help) {
-        for (const auto& [given, name] : {std::pair{!o.script.empty(), "--script"}, std::pair{!o.dump.empty(), "--dump"},
-                                          std::pair{o.seconds >= 0, "--seconds"}}) {
-            if (given) {
-                error = std::string(name) + " needs --headless";
-                return false;
-            }
-        }
+    // The window would open and play on, ignoring it: say so instead.
+    if (!o.headless && !o.help && !o.dump.empty()) {
+        error = "--dump needs --headless";
+        return false;
+    }
+    if (o.checkLevels && o.stats != StatsMode::Off) {
+        error = "--stats is for the window and --headless, not --check-levels";
+        return false;
     }
     return true;
 }

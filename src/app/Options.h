@@ -5,6 +5,9 @@
 
 namespace app {
 
+/// `--stats`: a summary at exit; `--stats=live`: also every 5 s.
+enum class StatsMode { Off, Summary, Live };
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -22,6 +25,7 @@ struct Options {
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
     bool checkLevels = false;  // --check-levels [NAME ...]
+    StatsMode stats = StatsMode::Off;  // --stats, --stats=live
     std::vector<std::string> levelNames;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <optional>
 
 #include "app/Dump.h"
@@ -142,9 +143,25 @@ vel::GameObject* findAnyObject(const vel::Engine& engine, const std::string& nam
     return nullptr;
 }
 
+void reportRunResult(const RunResult& result, const std::string& script, std::ostream& err) {
+    std::string where = result.line > 0 ? script + ":" + std::to_string(result.line) + ": " : "";
+    if (result.status == RunStatus::Failed) {
+        err << "vellinor: " << where << "failed: " << result.source << "\n    saw: " << result.message << "\n";
+    } else if (result.status == RunStatus::BadInput) {
+        err << "vellinor: " << where << (result.source.empty() ? "" : result.source + ": ") << result.message << "\n";
+    }
+}
+
 Runner::Runner(vel::Engine& engine) : engine_(engine) {}
 
-void Runner::runFrames(int frames) { engine_.runFrames(frames); }
+void Runner::runFrames(int frames) {
+    for (int i = 0; i < frames && !stopped_; ++i) {
+        if (!driver_)
+            engine_.frame(vel::Engine::kHeadlessFrame);
+        else if (!driver_())
+            stopped_ = true;
+    }
+}
 
 void Runner::runSeconds(double seconds) {
     runFrames(static_cast<int>(std::lround(seconds / static_cast<double>(vel::Engine::kHeadlessFrame))));
@@ -152,6 +169,7 @@ void Runner::runSeconds(double seconds) {
 
 RunResult Runner::run(const std::vector<Command>& script) {
     for (const Command& c : script) {
+        if (stopped_) break;
         RunResult r;
         try {
             r = execute(c);
@@ -159,6 +177,8 @@ RunResult Runner::run(const std::vector<Command>& script) {
             // A scene or template the command brought in is broken: name the line that did it.
             r = {RunStatus::BadInput, c.line, c.source, std::string("data error: ") + e.what()};
         }
+        // A run stopped half-way (the window closed) failed nothing: what it saw is not the game's doing.
+        if (stopped_) break;
         if (!r.ok()) return r;
     }
     return {};

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,11 @@ public:
 
     /// Frames of exactly 1/60 s; `seconds` is rounded to whole frames.
     void runFrames(int frames);
+    /// What running one frame means: by default the engine's frame of 1/60 s. The window plays a
+    /// script through its own loop (its events, drawing and pacing around the same frame); a driver
+    /// that returns false (the window was closed) stops the run: no frame runs after it.
+    void setFrameDriver(std::function<bool()> driver) { driver_ = std::move(driver); }
+    bool stopped() const { return stopped_; }
     void runSeconds(double seconds);
 
     /// Everything a dump holds, as JSON text (format in docs/automation.md).
@@ -66,8 +73,13 @@ private:
     size_t soundMark_ = 0;
     int held_ = 0;
     bool pressed_ = false;
+    bool stopped_ = false;
+    std::function<bool()> driver_;
     vel::Vec2 pointerPx_;  // where the runner's finger is, window pixels
 };
+
+/// Writes a failed or refused run's message to `err`, naming the script's line ("FILE:LINE: ...").
+void reportRunResult(const RunResult& result, const std::string& script, std::ostream& err);
 
 /// The first object named `name`, inactive ones included, searching every root depth first; for a
 /// name with '/' that no object carries, the end of that child path ("Frame Alert/Side Top") from

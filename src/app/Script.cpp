@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace app {
 namespace {
@@ -287,6 +290,24 @@ std::vector<Command> parseScript(std::string_view text) {
         pos = nl + 1;
     }
     return out;
+}
+
+bool readScript(const std::string& file, std::vector<Command>& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    if (!in || !std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        out = parseScript(text.str());
+    } catch (const ScriptError& e) {
+        error = file + ":" + std::to_string(e.line()) + ": " + e.reason();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

@@ -83,6 +83,9 @@ constexpr float kDefaultPositionTolerance = 0.001f;
 
 /// Checks every line of a script and returns its commands; throws ScriptError at the first bad line.
 std::vector<Command> parseScript(std::string_view text);
+/// Reads and parses a script file; false with the message to print (exit status 2) when the file
+/// cannot be read or a line is bad ("FILE:LINE: reason").
+bool readScript(const std::string& file, std::vector<Command>& out, std::string& error);
 /// Parses one line; returns false for a blank or comment-only line. Throws ScriptError.
 bool parseLine(std::string_view text, int lineNumber, Command& out);
 

@@ -1,12 +1,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/App.h"
+#include "app/FramePacer.h"
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "app/StatsReport.h"
 #include "platform/Engine.h"
+#include "platform/FrameStats.h"
 #include "platform/device/GameWindow.h"
 #include "platform/device/SdlContext.h"
 #include "platform/input/PointerInput.h"
@@ -16,8 +23,6 @@ namespace app {
 namespace {
 // Real frame times are capped so a stall (a dragged window, a breakpoint) is not one huge step.
 constexpr float kMaxFrame = 0.1f;
-// Without a working vsync the loop sleeps to about this rate instead of spinning.
-constexpr double kPacedFrame = 1.0 / 60.0;
 
 // SDL falls back to a driver that shows nothing when there is no display; that is only wanted
 // when asked for by name (SDL_VIDEODRIVER=dummy in tests).
@@ -59,21 +64,64 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         std::cerr << "vellinor: " << error << "; run it under xvfb-run, or use --headless\n";
         return 1;
     }
+    std::vector<Command> script;
+    if (!options.script.empty()) {
+        std::string scriptError;
+        if (!readScript(options.script, script, scriptError)) {
+            std::cerr << "vellinor: " << scriptError << "\n";
+            return 2;
+        }
+    }
     vel::PointerInput& input = engine.system<vel::PointerInput>();
     window->attach(engine);
 
+    StatsReport stats(engine, options.stats, std::cerr,
+                      "window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) + ", " +
+                          window->rendererName() + (window->vsync() ? ", vsync" : ", no vsync"));
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (window->pumpEvents(input)) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float delta = static_cast<float>((now - last) / frequency);
-        last = now;
-        engine.frame(std::min(delta, kMaxFrame));  // its render phase paints the window
-        window->present();
-        if (!window->vsync()) {
-            double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < kPacedFrame) SDL_Delay(static_cast<Uint32>((kPacedFrame - spent) * 1000.0));
+    auto clock = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    FramePacer pacer(clock, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); },
+                     window->vsync(), window->refreshRate());
+    // One frame of the window: its events, the engine's frame (whose render phase paints), the
+    // present, then the wait for the next 1/60 s beat. False once the window was closed.
+    auto frame = [&](float delta, vel::PointerInput* pointer) {
+        {
+            vel::PhaseTimer t(engine.stats(), vel::FramePhase::Input);
+            if (!window->pumpEvents(pointer)) return false;
         }
+        engine.frame(delta);
+        {
+            vel::PhaseTimer t(engine.stats(), vel::FramePhase::Present);
+            window->present();
+        }
+        stats.frameDone();
+        pacer.wait();
+        return true;
+    };
+
+    if (!script.empty()) {
+        // A script plays as headless, frames of exactly 1/60 s, shown at the window's pace; the
+        // player's pointer is left out meanwhile, so it cannot stir the run.
+        Runner runner(engine);
+        runner.setFrameDriver([&] { return frame(vel::Engine::kHeadlessFrame, nullptr); });
+        RunResult result = runner.run(script);
+        if (runner.stopped()) return 0;
+        if (!result.ok()) {
+            reportRunResult(result, options.script, std::cerr);
+            return static_cast<int>(result.status);
+        }
+        std::cout << "vellinor: " << options.script << ": " << runner.expectationsHeld() << " expectations held, "
+                  << engine.time().frameCount << " frames\n";
+    }
+
+    const double until = options.seconds >= 0 ? clock() + options.seconds : -1;
+    double last = clock();
+    for (;;) {
+        double now = clock();
+        if (until >= 0 && now >= until) break;
+        float delta = static_cast<float>(now - last);
+        last = now;
+        if (!frame(std::min(delta, kMaxFrame), &input)) break;
     }
     return 0;
 }

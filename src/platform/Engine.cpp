@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/DataLoader.h"
+#include "platform/FrameStats.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 
@@ -332,8 +333,11 @@ void Engine::frame(float realDelta) {
     time_.time += scaled;
     time_.frameCount++;
 
-    forEachSystem([&](Subsystem& sys) { sys.frameBegin(); });
-    forEachSystem([&](Subsystem& sys) { sys.pointerPhase(); });
+    {
+        PhaseTimer t(stats_, FramePhase::Input);
+        forEachSystem([&](Subsystem& sys) { sys.frameBegin(); });
+        forEachSystem([&](Subsystem& sys) { sys.pointerPhase(); });
+    }
 
     fixedAccumulator_ += scaled;
     // The small slack keeps 1/60 s frames from missing a step to rounding.
@@ -341,29 +345,46 @@ void Engine::frame(float realDelta) {
         fixedAccumulator_ -= TimeState::kFixedStep;
         time_.inFixedStep = true;
         time_.deltaTime = TimeState::kFixedStep;
-        runPendingStarts();
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+        {
+            PhaseTimer t(stats_, FramePhase::Behaviours);
+            runPendingStarts();
+            size_t n = behaviours_.size();
+            for (size_t i = 0; i < n; ++i) {
+                Behaviour* b = behaviours_[i];
+                if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+            }
         }
-        forEachSystem([&](Subsystem& sys) { sys.physicsStep(TimeState::kFixedStep); });
+        {
+            PhaseTimer t(stats_, FramePhase::Physics);
+            forEachSystem([&](Subsystem& sys) { sys.physicsStep(TimeState::kFixedStep); });
+        }
         time_.fixedTime += TimeState::kFixedStep;
         time_.fixedStepCount++;
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
-    runPendingStarts();
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && b->isActiveAndEnabled()) b->update();
+    {
+        PhaseTimer t(stats_, FramePhase::Behaviours);
+        runPendingStarts();
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b->started_ && b->isActiveAndEnabled()) b->update();
+        }
+        runDelayedCalls();
     }
-    runDelayedCalls();
-    forEachSystem([&](Subsystem& sys) { sys.animate(scaled); });
+    {
+        PhaseTimer t(stats_, FramePhase::Animation);
+        forEachSystem([&](Subsystem& sys) { sys.animate(scaled); });
+    }
+    // The window's painter times its own draw-list and paint phases.
     forEachSystem([&](Subsystem& sys) { sys.render(); });
-    endOfFrame();
+    {
+        PhaseTimer t(stats_, FramePhase::Other);
+        endOfFrame();
+    }
+    if (stats_) stats_->countFrame();
 }
 
 void Engine::runFrames(int count) {

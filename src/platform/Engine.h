@@ -15,6 +15,7 @@
 namespace vel {
 
 class DataLoader;
+class FrameStats;
 class Registry;
 
 /// Game time, frame time and the fixed physics step, all scaled by the time scale; real time apart.
@@ -109,6 +110,9 @@ public:
     /// Runs frames of 1/60 s, as the headless runner does.
     void runFrames(int count);
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    /// Times every frame's phases into `stats` from now on (nullptr: no timing). `--stats` uses it.
+    void setStats(FrameStats* stats) { stats_ = stats; }
+    FrameStats* stats() const { return stats_; }
 
     // --- subsystems ---
     template <class S>
@@ -173,6 +177,7 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> systems_;
     Engine* previous_ = nullptr;
+    FrameStats* stats_ = nullptr;
 };
 
 }  // namespace vel

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/Prefs.h"
@@ -22,7 +23,7 @@ class HeadlessTest : public testing::Test {
 protected:
     // Runs the game headless on the test data's runner scene with a fresh user folder.
     Outcome run(const std::string& args, const std::string& script = "") {
-        std::string cmd = std::string(VELLINOR_EXE) + " --headless --data '" + test::testDataDir().string() +
+        std::string cmd = std::string(VELLINOR_EXE) + " " + mode + " --data '" + test::testDataDir().string() +
                           "' --scene Runner --user-dir '" + userDir.string() + "' " + args;
         if (!script.empty()) {
             vel::writeFile(dir / "script.txt", script);
@@ -42,6 +43,7 @@ protected:
 
     vel::TempDir dir;
     fs::path userDir = dir / "user";
+    std::string mode = "--headless";
 };
 
 TEST_F(HeadlessTest, AScriptThatHoldsExitsZeroAndLeavesTheStoreInTheUserFolder) {
@@ -114,6 +116,35 @@ TEST_F(HeadlessTest, SecondsZeroRunsTheStartUpAndOneFrameAndDumps) {
     EXPECT_EQ(d["scene"], "Runner");
     EXPECT_EQ(d["objects"].size(), 8u);
     EXPECT_TRUE(fs::is_directory(userDir));
+}
+
+TEST_F(HeadlessTest, StatsReportTheFramesTheirCostByPhaseAndTheMemory) {
+    Outcome o = run("--seconds 1 --stats");
+    EXPECT_EQ(o.status, 0) << o.output;
+    // The first frame ends the start; the figures are of the 59 after it.
+    EXPECT_TRUE(contains(o, "vellinor: stats (headless) in all: 59 frames in ")) << o.output;
+    for (const char* part : {" fps, CPU ", " ms a frame", "x real time", "peak memory ", "first frame ", "input ",
+                             "behaviours ", "physics ", "animation ", "draw-list ", "paint ", "present ", "other "})
+        EXPECT_TRUE(contains(o, part)) << part << "\n" << o.output;
+    EXPECT_FALSE(contains(o, " at 5 s")) << "live lines only with --stats=live";
+}
+
+TEST_F(HeadlessTest, TheWindowPlaysAScriptAtItsOwnPaceAndQuitsAfterItsSeconds) {
+    // The test environment's dummy video driver: a real window loop, nothing on a screen.
+    mode = "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Outcome o = run("--quiet --seconds 0.2 --stats", "set pref RunnerKey 7\nwait 0.5\nexpect position Peg 1.5 2\n");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(contains(o, "1 expectations held, 30 frames")) << o.output;
+    EXPECT_TRUE(contains(o, "vellinor: stats (window 1280x720")) << o.output;
+    vel::PrefsStore back;
+    back.open(userDir / "prefs.json");
+    EXPECT_EQ(back.getInt("RunnerKey"), 7);
+
+    o = run("--quiet", "expect scene Elsewhere\n");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_TRUE(contains(o, "script.txt:1: failed: expect scene Elsewhere")) << o.output;
 }
 
 }  // namespace

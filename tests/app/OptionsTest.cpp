@@ -27,6 +27,19 @@ TEST(OptionsTest, TheRunnersOptionsAreRead) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.dump, "d.json");
+    EXPECT_EQ(o.stats, StatsMode::Off);
+}
+
+TEST(OptionsTest, TheWindowPlaysScriptsForSecondsAndReportsStats) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--script", "s.txt", "--seconds", "3", "--stats=live"}, o, error)) << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.seconds, 3);
+    EXPECT_EQ(o.stats, StatsMode::Live);
+    ASSERT_TRUE(parse({"--headless", "--stats"}, o, error)) << error;
+    EXPECT_EQ(o.stats, StatsMode::Summary);
 }
 
 TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
@@ -39,9 +52,8 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds, 0 or more"},
         {{"--headless", "--seconds", "1s"}, "--seconds needs a number of seconds, 0 or more"},
         {{"--headless", "--user-dir"}, "--user-dir needs a value"},
-        {{"--script", "s.txt"}, "--script needs --headless"},
         {{"--dump", "d.json"}, "--dump needs --headless"},
-        {{"--seconds", "0"}, "--seconds needs --headless"},
+        {{"--check-levels", "--stats"}, "--stats is for the window and --headless, not --check-levels"},
         {{"--headles"}, "unknown option --headles"},
     };
     for (const Case& c : cases) {

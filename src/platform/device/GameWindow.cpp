@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Engine.h"
+#include "platform/FrameStats.h"
 #include "platform/device/Painter.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
@@ -59,7 +60,7 @@ int GameWindow::fingerIndex(long long fingerId) {
     return fingers_[fingerId] = nextFinger_++;
 }
 
-bool GameWindow::pumpEvents(PointerInput& input) {
+bool GameWindow::pumpEvents(PointerInput* input) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     // Mouse coordinates come in window points; the game works in drawable pixels (high-DPI screens).
@@ -83,20 +84,25 @@ bool GameWindow::pumpEvents(PointerInput& input) {
                 break;
             // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID: those are taken as touches.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.pointerDown(kMouseTouch, toPixels(e.button.x, e.button.y));
+                if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input->pointerDown(kMouseTouch, toPixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.pointerUp(kMouseTouch, toPixels(e.button.x, e.button.y));
+                if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input->pointerUp(kMouseTouch, toPixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(kMouseTouch, toPixels(e.motion.x, e.motion.y));
+                if (input && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input->pointerMove(kMouseTouch, toPixels(e.motion.x, e.motion.y));
                 break;
-            case SDL_FINGERDOWN: input.pointerDown(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger)); break;
-            case SDL_FINGERMOTION: input.pointerMove(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger)); break;
+            case SDL_FINGERDOWN:
+                if (input) input->pointerDown(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                if (input) input->pointerMove(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger));
+                break;
             case SDL_FINGERUP:
-                input.pointerUp(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger));
+                if (input) input->pointerUp(fingerIndex(e.tfinger.fingerId), fingerAt(e.tfinger));
                 fingers_.erase(e.tfinger.fingerId);
                 break;
             default: break;
@@ -115,15 +121,24 @@ void GameWindow::paint(Engine& engine) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != width_ || h != height_) refreshSize();
-    DrawList list;
-    engine.system<RenderWorld>().buildDrawList(width_, height_, list);
+    {
+        PhaseTimer t(engine.stats(), FramePhase::DrawList);
+        engine.system<RenderWorld>().buildDrawList(width_, height_, list_);
+    }
+    PhaseTimer t(engine.stats(), FramePhase::Paint);
     if (!painter_) painter_ = std::make_unique<Painter>(renderer_, engine.config().dataDir / "sprites");
-    painter_->paint(list);
+    painter_->paint(list_);
 }
 
 void GameWindow::attach(Engine& engine) {
     attached_ = &engine;
     engine.system<RenderWorld>().setPresenter([this, &engine] { paint(engine); });
+}
+
+int GameWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 std::string GameWindow::rendererName() const {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/DrawList.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -33,9 +35,10 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    /// Handles the waiting events: pointer and touch events go to `input`, a resize updates the
-    /// Screen, F11 toggles full screen. False once the window was closed.
-    bool pumpEvents(PointerInput& input);
+    /// Handles the waiting events: pointer and touch events go to `input` (dropped when null, as
+    /// while a script plays), a resize updates the Screen, F11 toggles full screen. False once the
+    /// window was closed.
+    bool pumpEvents(PointerInput* input);
     /// Draws the engine's scene into the back buffer (the engine's render phase calls this once
     /// attach() was called).
     void paint(Engine& engine);
@@ -49,6 +52,8 @@ public:
     int height() const { return height_; }
     /// Whether presenting waits for the display (if not, the loop paces itself).
     bool vsync() const { return vsync_; }
+    /// The display's refresh rate in Hz; 0 when it is not known.
+    int refreshRate() const;
     /// The SDL renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
     /// What is in the back buffer now, as a new RGBA32 surface (the caller frees it).
@@ -67,6 +72,7 @@ private:
     std::map<long long, int> fingers_;  // SDL finger id -> our touch id
     int nextFinger_ = 1;
     Engine* attached_ = nullptr;
+    DrawList list_;  // kept, so its items' storage is reused frame after frame
 };
 
 }  // namespace vel
