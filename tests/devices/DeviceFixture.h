@@ -32,6 +32,14 @@ protected:
         frames(1);
     }
 
+    /// The scene afresh, as a new level load would have it.
+    void reopen(const std::string& scene) {
+        core::resetSharedState();
+        LevelManager::levelPaused = false;
+        audio.clear();
+        openLevel(scene);
+    }
+
     uint64_t steps() const { return engine->time().fixedStepCount; }
     /// Runs frames until one more physics step has been taken.
     void step() {
