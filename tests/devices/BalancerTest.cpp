@@ -141,9 +141,14 @@ TEST_F(BalancerTest, EachTwinReturnsToItsRestAngleWhicheverWayItTipped) {
 TEST_F(BalancerTest, ThePlanksOverlapsLightThePartsAlertButItsOwnControlsDoNot) {
     const std::string right = "Balancer Right(Clone)";
     // Only the plank's raised end reaches the heavy ball waiting in the air; the stand is well clear.
+    const Vec2 wanted = pos("Ball Heavy").xy() - Vec2{0.82f, 0.848f};  // the raised end at the ball's centre
     press(right);
-    moveTo({-3.07f, -0.35f});
+    moveTo({pos(right).x, wanted.y});  // up out of the shelf first, clear of the wall
+    moveTo(wanted);
+    moveTo(wanted + (wanted - pos(right).xy()));  // less the grip's offset from the part's origin
     frames(3);
+    ASSERT_NEAR(pos(right).x, wanted.x, 0.01f);
+    ASSERT_NEAR(pos(right).y, wanted.y, 0.01f);
     EXPECT_TRUE(logged("Child Object TriggerEnter"));
     EXPECT_GT(part(right).collisionCount, 0);
     EXPECT_TRUE(part(right).alertShown());
