@@ -7,7 +7,9 @@ namespace devices {
 
 // By name and not by child: every clock of a scene drives the first hammer found, so two clocks turn
 // that one twice as fast and leave the other still.
-void AlarmClock::start() { hammer = engine().find("Alarm-Clock-Hammer"); }
+void AlarmClock::start() {
+    hammer = engine().find("Alarm-Clock-Hammer");
+}
 
 void AlarmClock::update() {
     vel::GameObject* h = hammer.get();

@@ -41,7 +41,9 @@ constexpr Spot kSpots[] = {
 // The part's own controls never count; the tag is the one every part's buttons and grab area carry.
 constexpr const char* kControlsTag = "PartControls";
 
-parts::Part* rootPart(vel::GameObject& plank) { return plank.root()->getComponent<parts::Part>(); }
+parts::Part* rootPart(vel::GameObject& plank) {
+    return plank.root()->getComponent<parts::Part>();
+}
 
 bool counts(vel::GameObject& plank, vel::Collider2D& other, parts::Part*& part) {
     part = rootPart(plank);
@@ -73,7 +75,8 @@ void keepLayout(vel::GameObject& plank, const BalancerTwin& twin, BalancerState&
         return;
     }
     if (vel::GameObject* b = plank.root()->find("Back2shelfX"))
-        if (!(b->transform().localPosition() == twin.backToShelf)) b->transform().setLocalPosition(twin.backToShelf);
+        if (!(b->transform().localPosition() == twin.backToShelf))
+            b->transform().setLocalPosition(twin.backToShelf);
 }
 
 void frame(vel::GameObject& plank, const BalancerTwin& twin, BalancerState& state) {

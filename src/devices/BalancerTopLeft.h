@@ -9,7 +9,6 @@ namespace devices {
 
 class BalancerTopLeft final : public vel::Behaviour {
 public:
-
     static constexpr BalancerTwin kTwin{-30.0f, {1.063459f, 1.215f, -2.3f}, false};
 
     void start() override;

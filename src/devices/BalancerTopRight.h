@@ -10,7 +10,6 @@ namespace devices {
 
 class BalancerTopRight final : public vel::Behaviour {
 public:
-
     static constexpr BalancerTwin kTwin{30.0f, {0.85f, 1.215f, -2.3f}, true};
 
     void start() override;

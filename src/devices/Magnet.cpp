@@ -9,7 +9,9 @@ namespace devices {
 
 using core::LevelManager;
 
-void Magnet::describe(vel::Describe<Magnet>& d) { d.field("sound", &Magnet::sound); }
+void Magnet::describe(vel::Describe<Magnet>& d) {
+    d.field("sound", &Magnet::sound);
+}
 
 void Magnet::update() {
     vel::GameObject* effector = gameObject().find("Effector");

@@ -8,7 +8,9 @@ namespace devices {
 using vel::Vec3;
 
 void MoveToPosition::describe(vel::Describe<MoveToPosition>& d) {
-    d.field("target", &MoveToPosition::target).field("speed", &MoveToPosition::speed).field("pause", &MoveToPosition::pause);
+    d.field("target", &MoveToPosition::target)
+        .field("speed", &MoveToPosition::speed)
+        .field("pause", &MoveToPosition::pause);
 }
 
 void MoveToPosition::fixedUpdate() {

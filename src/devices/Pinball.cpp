@@ -15,7 +15,9 @@ using vel::Vec3;
 
 void Pinball::describe(vel::Describe<Pinball>& d) {
     d.field("speed", &Pinball::speed);
-    d.operation("Scale1", &Pinball::Scale1).operation("Scale2", &Pinball::Scale2).operation("Scale3", &Pinball::Scale3);
+    d.operation("Scale1", &Pinball::Scale1)
+        .operation("Scale2", &Pinball::Scale2)
+        .operation("Scale3", &Pinball::Scale3);
 }
 
 void Pinball::awake() {
@@ -30,16 +32,23 @@ void Pinball::awake() {
 
 void Pinball::onCollisionEnter(const vel::Collision2D& collision) {
     // Only what falls sets it off: scenery, kinematic parts and floating things do not.
-    if (!LevelManager::levelStarted || !collision.rigidbody || collision.rigidbody->gravityScale() <= 0) return;
+    if (!LevelManager::levelStarted || !collision.rigidbody || collision.rigidbody->gravityScale() <= 0)
+        return;
     triggered = true;
     invoke(&Pinball::Scale1, 0.0f);
     invoke(&Pinball::Scale2, 0.05f);
     invoke(&Pinball::Scale3, 0.1f);
 }
 
-void Pinball::Scale1() { newScale = newScale1; }
-void Pinball::Scale2() { newScale = newScale2; }
-void Pinball::Scale3() { newScale = newScale3; }
+void Pinball::Scale1() {
+    newScale = newScale1;
+}
+void Pinball::Scale2() {
+    newScale = newScale2;
+}
+void Pinball::Scale3() {
+    newScale = newScale3;
+}
 
 void Pinball::update() {
     auto* part = gameObject().getComponent<parts::Part>();

@@ -38,7 +38,7 @@ TEST_F(BalancerTest, BothTwinsLayTheirFramesOutOverThePartsOwnLayout) {
         Vec3 frames;  // where the containers stand
     };
     const Case cases[] = {
-        {"Balancer Left", {1.063459f, 1.215f, -2.3f}, {0, 0, -0.05f}},            // as the template has them
+        {"Balancer Left", {1.063459f, 1.215f, -2.3f}, {0, 0, -0.05f}},           // as the template has them
         {"Balancer Right(Clone)", {0.85f, 1.215f, -2.3f}, {-0.21f, 0, -0.02f}},  // at the plank, shifted
     };
     for (const Case& c : cases) {
@@ -49,7 +49,8 @@ TEST_F(BalancerTest, BothTwinsLayTheirFramesOutOverThePartsOwnLayout) {
         expectNear(local(c.part + "/Frame Alert/Side Left"), {-0.882f, 0.474f, 0});
         expectNear(local(c.part + "/Back2shelfX"), c.button);
         expectNear(local(c.part + "/Frame"), c.frames);
-        expectNear(local(c.part + "/Frame Alert"), {c.frames.x, c.frames.y, c.part == "Balancer Left" ? -0.06f : -0.02f});
+        expectNear(local(c.part + "/Frame Alert"),
+                   {c.frames.x, c.frames.y, c.part == "Balancer Left" ? -0.06f : -0.02f});
     }
 
     // Back on the shelf the part lays its button out again; the plank puts it back where it belongs.
@@ -67,7 +68,8 @@ TEST_F(BalancerTest, TheLayoutFollowsThePartsEvenWhenThePlankIsMadeFirst) {
     vel::GameObject& root = engine->createObject("Seesaw");
     vel::GameObject& plank = engine->createObject("Plank", &root);
     plank.transform().setLocalPosition({0, 0.3730003f, 0});
-    plank.addComponent<vel::PolygonCollider2D>().setPaths({{{-0.95f, -0.08f}, {0.95f, -0.08f}, {0.95f, 0.08f}}});
+    plank.addComponent<vel::PolygonCollider2D>().setPaths(
+        {{{-0.95f, -0.08f}, {0.95f, -0.08f}, {0.95f, 0.08f}}});
     plank.addComponent<devices::BalancerTopRight>();
     for (const char* t : {"Part Frame", "Part Frame Alert", "Part Back2shelfX"}) {
         vel::GameObject* o = engine->instantiate(t, {0, 0, 0});

@@ -15,7 +15,9 @@ protected:
         DeviceTest::SetUp();
         openLevel("Test Alarm Clock");
     }
-    float hammerTurn(vel::GameObject& clock) { return clock.find("Alarm-Clock-Hammer")->transform().localEulerAngles().z; }
+    float hammerTurn(vel::GameObject& clock) {
+        return clock.find("Alarm-Clock-Hammer")->transform().localEulerAngles().z;
+    }
 };
 
 TEST_F(AlarmClockTest, TheHammerTurnsADegreeAFrameOneWayForEverAndTheClockRingsWhenItLands) {

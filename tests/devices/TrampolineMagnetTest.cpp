@@ -40,12 +40,14 @@ TEST_F(TrampolineTest, ARunSwitchesToTheBouncyBedThatShowsWhatIsOnItAndSoundsWhe
         frames(1);
         pressedSeen = pressedSeen || look() == "trampoline-pressed";
         float y = pos("Ball Light").y;
-        if (y < lowest) lowest = y;
-        else highAfter = std::max(highAfter, y);
+        if (y < lowest)
+            lowest = y;
+        else
+            highAfter = std::max(highAfter, y);
     }
     EXPECT_TRUE(pressedSeen);
-    EXPECT_LT(lowest, -1.8f);                // on the bed (its top at -2.26, the ball's radius 0.3)
-    EXPECT_GT(highAfter, lowest + 1.5f);     // and thrown well back up
+    EXPECT_LT(lowest, -1.8f);             // on the bed (its top at -2.26, the ball's radius 0.3)
+    EXPECT_GT(highAfter, lowest + 1.5f);  // and thrown well back up
     EXPECT_GE(played("spring"), 1u);
 
     stopRun();
@@ -61,7 +63,9 @@ TEST_F(TrampolineTest, WhatLeavesItOnlySoundsDuringARunAndNotForAPartsOwnControl
         bool running;
         bool sounds;
     };
-    const Case cases[] = {{"Ball", true, true}, {"TouchBox", true, false}, {"Back2shelfX", true, false},
+    const Case cases[] = {{"Ball", true, true},
+                          {"TouchBox", true, false},
+                          {"Back2shelfX", true, false},
                           {"Ball", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.leaving) + (c.running ? " in a run" : " at rest"));
@@ -94,9 +98,9 @@ TEST_F(MagnetTest, ItsPullIsOnForTheRunAndDrawsInOnlyTheIronBall) {
     frames(1);
     EXPECT_TRUE(field->activeSelf());
     seconds(2.5);
-    EXPECT_LT(pos("Ball Heavy").x, -1.7f);                    // drawn to the poles (at -2.06)
-    EXPECT_NEAR(pos("Ball Light").x, rubberAt.x, 0.05f);   // fell straight through the pull
-    EXPECT_EQ(played("magnet-catch"), 1u);                 // for the iron ball alone
+    EXPECT_LT(pos("Ball Heavy").x, -1.7f);                // drawn to the poles (at -2.06)
+    EXPECT_NEAR(pos("Ball Light").x, rubberAt.x, 0.05f);  // fell straight through the pull
+    EXPECT_EQ(played("magnet-catch"), 1u);                // for the iron ball alone
 
     stopRun();
     frames(1);
