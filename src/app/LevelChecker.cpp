@@ -258,6 +258,46 @@ RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::Solut
     return {};
 }
 
+LevelWorld::Process::Process(vel::PrefsStore& store) {
+    vel::Prefs::use(&store);
+    core::resetSharedState();
+    vel::Log::clear();
+    vel::Services::reset();
+    vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
+    vel::Screen::setSize(1280, 720);
+}
+
+LevelWorld::Process::~Process() {
+    vel::Services::reset();
+    vel::Prefs::use(nullptr);
+}
+
+LevelWorld::LevelWorld(const std::filesystem::path& dataDir, const std::string& level) : process_(store_) {
+    engine_ = std::make_unique<vel::Engine>(vel::EngineConfig{dataDir});
+    engine_->system<AppFrame>();
+    game::startUp(*engine_);
+    engine_->loadSceneNow(level);
+    runner_ = std::make_unique<Runner>(*engine_);
+}
+
+LevelWorld::~LevelWorld() {
+    runner_.reset();
+    engine_.reset();  // before the store and services it may still write to
+}
+
+RunResult LevelWorld::start(const level::SolutionEntry* placements, const Nudge& nudge, bool* refused) {
+    RunResult r = runner_->execute(pointerCommand(Op::Click, {}, "IntroPlay"));
+    if (!r.ok()) {
+        r.message = "the intro's Play: " + r.message;
+        return r;
+    }
+    runner_->runFrames(18);
+    if (placements) return playPlacements(*engine_, *runner_, *placements, nudge, refused);
+    r = runner_->execute(pointerCommand(Op::Tap, {}, "CPanel Start"));
+    if (r.ok() && !LevelManager::levelStarted) r = failed("the start button did not start the machine");
+    return r;
+}
+
 namespace {
 
 struct Outcome {
@@ -293,42 +333,21 @@ float targetDistance(const vel::Engine& engine) {
     return best;
 }
 
-// One run of a level in a world of its own: fresh store, shared state, services and engine. With
-// no placements it is the bare level: start pressed with nothing placed.
+// One run of a level in a world of its own. With no placements it is the bare level: start
+// pressed with nothing placed.
 Outcome runLevel(const std::filesystem::path& data, const std::string& level, const level::SolutionEntry* placements,
                  const Nudge& nudge) {
     Outcome out;
-    vel::PrefsStore store;
-    vel::Prefs::use(&store);
-    core::resetSharedState();
-    vel::Log::clear();
-    vel::Services::reset();
-    vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
-    vel::Screen::setSize(1280, 720);
     try {
-        vel::Engine engine({data});
-        engine.system<AppFrame>();
-        game::startUp(engine);
-        engine.loadSceneNow(level);
+        LevelWorld world(data, level);
+        vel::Engine& engine = world.engine();
+        Runner& runner = world.runner();
         if (const level::LevelSolution* s = solutionData(engine)) {
             out.hasSolution = true;
             out.solutions = s->solutions;
             out.wrong = s->wrong;
         }
-        Runner runner(engine);
-
-        RunResult r = runner.execute(pointerCommand(Op::Click, {}, "IntroPlay"));
-        if (r.ok()) {
-            runner.runFrames(18);
-            if (placements) {
-                r = playPlacements(engine, runner, *placements, nudge, &out.refused);
-            } else {
-                r = runner.execute(pointerCommand(Op::Tap, {}, "CPanel Start"));
-                if (r.ok() && !LevelManager::levelStarted) r = failed("the start button did not start the machine");
-            }
-        } else {
-            r.message = "the intro's Play: " + r.message;
-        }
+        RunResult r = world.start(placements, nudge, &out.refused);
         if (!r.ok()) {
             out.error = r.message;
         } else {
@@ -356,8 +375,6 @@ Outcome runLevel(const std::filesystem::path& data, const std::string& level, co
     } catch (const vel::DataError& e) {
         out.error = std::string("data error: ") + e.what();
     }
-    vel::Services::reset();
-    vel::Prefs::use(nullptr);
     return out;
 }
 

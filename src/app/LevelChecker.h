@@ -3,11 +3,13 @@
 // played through the game's own pointer input as a player would play them (docs/automation.md).
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Runner.h"
 #include "platform/Math.h"
+#include "platform/Prefs.h"
 
 namespace vel {
 class Engine;
@@ -36,6 +38,36 @@ RunResult playSolution(vel::Engine& engine, Runner& runner, int index, const Nud
 /// "wrong" entries).
 RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::SolutionEntry& solution,
                          const Nudge& nudge = {}, bool* refused = nullptr);
+
+/// A level loaded in a world of its own, as the checker plays it: a fresh in-memory store, fresh
+/// shared state (core::resetSharedState()), the in-memory services and a new engine on a
+/// 1280 × 720 screen; the player's folder is never touched. The benchmarks and the performance
+/// test play levels through it too. One at a time: the store and the services are the process's.
+class LevelWorld {
+public:
+    /// Loads the level; throws vel::DataError on bad data.
+    LevelWorld(const std::filesystem::path& dataDir, const std::string& level);
+    ~LevelWorld();
+    LevelWorld(const LevelWorld&) = delete;
+    LevelWorld& operator=(const LevelWorld&) = delete;
+
+    vel::Engine& engine() { return *engine_; }
+    Runner& runner() { return *runner_; }
+    /// Clicks the intro's Play, waits 0.3 s, then plays `placements` as playPlacements does, or,
+    /// without, presses start on the bare level. Fails when the machine does not start.
+    RunResult start(const level::SolutionEntry* placements, const Nudge& nudge = {}, bool* refused = nullptr);
+
+private:
+    // Made first and let go last: the process-wide store and services around the engine.
+    struct Process {
+        explicit Process(vel::PrefsStore& store);
+        ~Process();
+    };
+    vel::PrefsStore store_;
+    Process process_;
+    std::unique_ptr<vel::Engine> engine_;
+    std::unique_ptr<Runner> runner_;
+};
 
 /// How long a bare level may run without clearing, and a solution may take to clear, in game seconds.
 constexpr double kCheckSeconds = 30.0;

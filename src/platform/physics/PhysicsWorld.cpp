@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FrameStats.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/SpriteLibrary.h"
@@ -833,6 +834,7 @@ void PhysicsWorld::endPairs(Collider2D& c, std::vector<Report>& into) {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
+    const double begun = cost_ ? FrameStats::now() : 0;
     syncTransforms();
     applyEffectors();
     // Frozen axes: no motion going in...
@@ -849,7 +851,13 @@ void PhysicsWorld::physicsStep(float dt) {
         l.body->SetLinearVelocity(v);
         if (hasFlags(k, RigidbodyConstraints2D::FreezeRotation)) l.body->SetAngularVelocity(0);
     }
-    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    if (cost_) {
+        const double t = FrameStats::now();
+        world_->Step(dt, kVelocityIterations, kPositionIterations);
+        cost_->box2d += FrameStats::now() - t;
+    } else {
+        world_->Step(dt, kVelocityIterations, kPositionIterations);
+    }
     // ...and none coming out: the joint's last bit of give is taken back.
     for (auto& lp : links_) {
         BodyLink& l = *lp;
@@ -878,6 +886,10 @@ void PhysicsWorld::physicsStep(float dt) {
     queueCollisions();
     ++steps_;
     deliverPending();
+    if (cost_) {
+        cost_->whole += FrameStats::now() - begun;
+        ++cost_->steps;
+    }
 }
 
 // ---------- delivery ----------

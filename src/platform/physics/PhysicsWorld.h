@@ -107,6 +107,18 @@ public:
 
     /// Physics steps taken since start.
     uint64_t stepCount() const { return steps_; }
+
+    /// Where the steps' time went: seconds inside Box2D's own step and in the whole step (ours
+    /// around it: syncing transforms, force areas, freezes, writing poses back, the trigger
+    /// tracker and the reports' delivery), summed over the steps since measuring began.
+    struct StepCost {
+        double box2d = 0, whole = 0;
+        uint64_t steps = 0;
+        /// Our layer's step ÷ Box2D's: what the layer costs on top of Box2D.
+        double ratio() const { return box2d > 0 ? whole / box2d : 0; }
+    };
+    /// Sums every step's cost into `cost` from now on; nullptr stops (timing is off by default).
+    void measureSteps(StepCost* cost) { cost_ = cost; }
     /// The current Box2D world (tests and benchmarks look inside).
     b2World& box2d() { return *world_; }
 
@@ -188,6 +200,7 @@ private:
     Vec2 gravity_ = kDefaultGravity;
     uint64_t seenEpoch_ = ~0ull;
     uint64_t steps_ = 0;
+    StepCost* cost_ = nullptr;
     uint64_t linkSerial_ = 0;
     std::vector<std::unique_ptr<BodyLink>> links_;  // creation order
     std::vector<Collider2D*> colliders_;            // creation order
