@@ -23,6 +23,7 @@ int runHeadless(vel::Engine& engine, const Options& options) {
 
     StatsReport stats(engine, options.stats, std::cerr, "headless");
     Runner runner(engine);
+    runner.setStatsHook([&](int line) { stats.interval(line); });
     if (stats.on()) {
         runner.setFrameDriver([&] {
             engine.frame(vel::Engine::kHeadlessFrame);

@@ -228,6 +228,9 @@ RunResult Runner::execute(const Command& c) {
             if (const auto* events = recordedEvents()) eventMark_ = events->size();
             if (auto sounds = playedSounds()) soundMark_ = sounds->size();
             return {};
+        case Op::Stats:
+            if (statsHook_) statsHook_(c.line);
+            return {};
         case Op::Dump: {
             std::string error;
             if (!writeDump(c.name, &error)) return bad(error);

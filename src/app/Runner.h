@@ -52,6 +52,9 @@ public:
     /// that returns false (the window was closed) stops the run: no frame runs after it.
     void setFrameDriver(std::function<bool()> driver) { driver_ = std::move(driver); }
     bool stopped() const { return stopped_; }
+    /// What the `stats` command does (`--stats` writes the frames' cost since the last one and
+    /// counts afresh); nothing when unset. Called with the command's line number.
+    void setStatsHook(std::function<void(int line)> hook) { statsHook_ = std::move(hook); }
     void runSeconds(double seconds);
 
     /// Everything a dump holds, as JSON text (format in docs/automation.md).
@@ -75,6 +78,7 @@ private:
     bool pressed_ = false;
     bool stopped_ = false;
     std::function<bool()> driver_;
+    std::function<void(int)> statsHook_;
     vel::Vec2 pointerPx_;  // where the runner's finger is, window pixels
 };
 

@@ -89,6 +89,7 @@ const CommandForm kCommandForms[] = {
     {"touches", Op::Touches, "touches N"},
     {"solve", Op::Solve, "solve [N]"},
     {"mark", Op::Mark, "mark"},
+    {"stats", Op::Stats, "stats"},
     {"expect scene", Op::ExpectScene, "expect scene NAME"},
     {"expect pref", Op::ExpectPref, "expect pref KEY VALUE"},
     {"expect state", Op::ExpectState, "expect state FIELD VALUE"},
@@ -217,6 +218,7 @@ bool parseLine(std::string_view text, int n, Command& out) {
             break;
         case Op::Release:
         case Op::Mark:
+        case Op::Stats:
             need(0);
             break;
         case Op::Press:

@@ -28,6 +28,7 @@ enum class Op {
     Touches,
     Solve,
     Mark,
+    Stats,
     ExpectScene,
     ExpectPref,
     ExpectState,

@@ -75,7 +75,6 @@ StatsReport::Mark StatsReport::mark() const {
     Mark m;
     m.wall = vel::FrameStats::now();
     m.cpu = processCpu();
-    m.gameTime = engine_.time().time;
     m.frames = stats_.frames();
     m.phases = stats_;
     return m;
@@ -86,7 +85,7 @@ void StatsReport::frameDone() {
     if (startup_ < 0) {
         // The first frame is the start's last step: the figures count the frames after it.
         startup_ = sinceProcessStart();
-        first_ = lastLive_ = mark();
+        first_ = lastLive_ = lastInterval_ = mark();
         return;
     }
     if (mode_ != StatsMode::Live) return;
@@ -95,6 +94,13 @@ void StatsReport::frameDone() {
     Mark m = mark();
     write(("at " + fixed(m.wall - first_.wall, 0) + " s").c_str(), lastLive_, m);
     lastLive_ = m;
+}
+
+void StatsReport::interval(int scriptLine) {
+    if (!on() || startup_ < 0) return;
+    Mark m = mark();
+    write(("to line " + std::to_string(scriptLine)).c_str(), lastInterval_, m);
+    lastInterval_ = m;
 }
 
 void StatsReport::finish() {
@@ -114,9 +120,10 @@ void StatsReport::write(const char* label, const Mark& from, const Mark& to) {
     std::ostringstream s;
     s << "vellinor: stats (" << what_ << ") " << label << ": " << frames << " frames in " << fixed(wall, 2) << " s, "
       << fixed(wall > 0 ? static_cast<double>(frames) / wall : 0, 1) << " fps, CPU "
-      << fixed((to.cpu - from.cpu) * perFrame, 2) << " ms a frame";
-    const double game = to.gameTime - from.gameTime;
-    if (game > 0 && wall > 0) s << ", game time " << fixed(game, 1) << " s (" << fixed(game / wall, 0) << "x real time)";
+      << fixed((to.cpu - from.cpu) * perFrame, 3) << " ms a frame";
+    // A player's frames come 60 a second: how much faster than that they were made.
+    const double play = static_cast<double>(frames) / 60.0;
+    if (frames > 0 && wall > 0) s << ", " << fixed(play / wall, play / wall < 10 ? 2 : 0) << "x real time";
     s << ", peak memory " << fixed(static_cast<double>(peakResident()) / (1024.0 * 1024.0), 0) << " MB";
     if (startup_ >= 0) s << ", first frame " << fixed(startup_, 2) << " s after the start";
     s << "\nvellinor: stats main thread, ms a frame:";

@@ -27,6 +27,9 @@ public:
     bool on() const { return mode_ != StatsMode::Off; }
     /// After each frame is shown (or, headless, run); the first call marks the end of the start.
     void frameDone();
+    /// Writes the figures of the frames since the last interval (or the first frame) and starts a
+    /// new one: a script's `stats` command, naming its line.
+    void interval(int scriptLine);
     /// Writes the summary of every frame since the first; the destructor does it when not yet done.
     void finish();
 
@@ -39,7 +42,7 @@ public:
 
 private:
     struct Mark {
-        double wall = 0, cpu = 0, gameTime = 0;
+        double wall = 0, cpu = 0;
         uint64_t frames = 0;
         vel::FrameStats phases;
     };
@@ -52,7 +55,7 @@ private:
     std::string what_;
     vel::FrameStats stats_;
     double startup_ = -1;  // seconds from the process start to the first frame shown
-    Mark first_, lastLive_;
+    Mark first_, lastLive_, lastInterval_;
     bool finished_ = false;
 };
 

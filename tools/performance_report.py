@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+"""Measures the game's performance figures and writes docs/performance.md.
+
+    tools/performance_report.py [--build build/release] [--save FILE.json] [--before FILE.json]
+                                [--out docs/performance.md] [--levels 1,8] [--no-window] [--no-profile]
+
+Runs the benchmarks (vellinor_bench), the window under Xvfb with Mesa's software OpenGL on every
+level's solution (vellinor --stats), the headless runner, and, when `perf` can sample, a profile
+of the window. The figures go to --save as JSON; --out writes the page with each figure beside its
+goal and, from --before (a JSON an earlier run saved), what it was before.
+"""
+import argparse
+import datetime
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+# The run measured in the window and headless: the intro's Play, the solution placed, then the
+# machine running for 6 s; the `stats` lines split the two.
+RUN_SCRIPT = "click Play\nwait 0.3\nsolve\nstats\nwait 6\nstats\n"
+RUN_LINE = 6  # the `stats` line that ends the run
+
+SOFTWARE_GL = {"LIBGL_ALWAYS_SOFTWARE": "1", "SDL_AUDIODRIVER": "dummy"}
+ONE_THREAD = dict(SOFTWARE_GL, LP_NUM_THREADS="1")
+XVFB_SCREEN = "-screen 0 2600x1500x24"
+
+STATS = re.compile(
+    r"vellinor: stats \((?P<what>[^)]*)\) (?P<label>[^:]*): (?P<frames>\d+) frames in (?P<wall>[\d.]+) s, "
+    r"(?P<fps>[\d.]+) fps, CPU (?P<cpu>[\d.]+) ms a frame, (?P<speed>[\d.]+)x real time, "
+    r"peak memory (?P<memory>\d+) MB, first frame (?P<first>[\d.]+) s after the start\n"
+    r"vellinor: stats main thread, ms a frame: (?P<phases>[^;]*); idle (?P<idle>[\d.]+)")
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def run(cmd, env=None, timeout=600):
+    full = dict(os.environ)
+    full.update(env or {})
+    p = subprocess.run(cmd, env=full, capture_output=True, text=True, timeout=timeout)
+    return p.returncode, p.stdout, p.stderr
+
+
+def parse_stats(text):
+    out = {}
+    for m in STATS.finditer(text):
+        d = {k: float(m[k]) for k in ("frames", "wall", "fps", "cpu", "speed", "memory", "first", "idle")}
+        d["phases"] = {name: float(v) for name, v in (p.rsplit(" ", 1) for p in m["phases"].split(", "))}
+        d["what"] = m["what"]
+        out[m["label"]] = d
+    return out
+
+
+def levels_in(data):
+    return sorted((p.stem for p in (data / "scenes").glob("*.json") if p.stem.isdigit()), key=int)
+
+
+# ---------- measuring ----------
+
+def benchmarks(build):
+    exe = build / "vellinor_bench"
+    code, out, err = run([str(exe), "--benchmark_format=json", "--benchmark_min_time=0.3",
+                          "--benchmark_filter=BM_Level|BM_CheckAllLevels|BM_PhysicsStep|BM_PaintFrame|BM_BuildDrawList"],
+                         timeout=1800)
+    if code != 0:
+        raise SystemExit("vellinor_bench failed:\n" + err)
+    found = {}
+    for b in json.loads(out)["benchmarks"]:
+        found[re.sub(r"/(manual_time|iterations:\d+)", "", b["name"])] = b
+    return found
+
+
+def run_level(build, level, headless, size, env, user):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(RUN_SCRIPT)
+        script = f.name
+    cmd = [str(build / "vellinor"), "--scene", level, "--user-dir", user, "--quiet", "--script", script, "--stats"]
+    if headless:
+        cmd.insert(1, "--headless")
+    else:
+        cmd[1:1] = ["--screen", size, "--seconds", "0"]
+        cmd = ["xvfb-run", "-a", "-s", XVFB_SCREEN] + cmd
+    code, out, err = run(cmd, env)
+    os.unlink(script)
+    stats = parse_stats(err)
+    if code != 0 or f"to line {RUN_LINE}" not in stats:
+        raise SystemExit(f"level {level} ({'headless' if headless else size}) did not run:\n{out}\n{err}")
+    return {"run": stats[f"to line {RUN_LINE}"], "all": stats["in all"]}
+
+
+def window_figures(build, levels):
+    fig = {"levels": {}}
+    with tempfile.TemporaryDirectory() as user:
+        for level in levels:
+            row = {}
+            for size in ("1280x720", "2560x1440"):
+                log(f"window, level {level}, {size}")
+                row[size] = run_level(build, level, False, size, ONE_THREAD, user)
+            fig["levels"][level] = row
+        busiest = max(levels, key=lambda n: fig["levels"][n]["1280x720"]["run"]["cpu"])
+        log(f"window, level {busiest}, 1280x720, the GL driver's own thread count")
+        fig["threads"] = run_level(build, busiest, False, "1280x720", SOFTWARE_GL, user)
+        fig["busiest"] = busiest
+    return fig
+
+
+def headless_figures(build, levels):
+    fig = {}
+    with tempfile.TemporaryDirectory() as user:
+        for level in levels:
+            log(f"headless, level {level}")
+            fig[level] = run_level(build, level, True, None, {}, user)
+    return fig
+
+
+def profile(build, level):
+    """Where the window's time goes: samples by thread and library, from perf."""
+    if not shutil.which("perf"):
+        return None
+    with tempfile.TemporaryDirectory() as tmp:
+        script = Path(tmp) / "run.txt"
+        script.write_text(RUN_SCRIPT)
+        data = Path(tmp) / "perf.data"
+        cmd = ["xvfb-run", "-a", "-s", XVFB_SCREEN, "perf", "record", "-e", "cpu-clock", "-F", "999", "-o", str(data),
+               "--", str(build / "vellinor"), "--scene", level, "--user-dir", tmp, "--quiet", "--script", str(script),
+               "--seconds", "0"]
+        code, out, err = run(cmd, ONE_THREAD)
+        if code != 0 or not data.exists():
+            return None
+        code, out, err = run(["perf", "report", "-i", str(data), "--no-children", "--sort", "comm,dso", "-g", "none",
+                              "--stdio"])
+    rows = []
+    for line in out.splitlines():
+        m = re.match(r"\s*([\d.]+)%\s+(\S+)\s+(.+?)\s*$", line)
+        if m and float(m[1]) >= 0.5:
+            rows.append([float(m[1]), m[2], re.sub(r"tid \d+", "tid", m[3])])
+    return {"level": level, "rows": rows[:10]}
+
+
+def machine():
+    cpu = ""
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    mesa = ""
+    code, out, _ = run(["dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri"])
+    if code == 0:
+        mesa = out.strip()
+    commit = run(["git", "-C", str(ROOT), "log", "-1", "--format=%h"])[1].strip()
+    return {"cpu": cpu, "cores": os.cpu_count(), "mesa": mesa, "commit": commit,
+            "date": datetime.date.today().isoformat(), "load": os.getloadavg()[0]}
+
+
+def measure(args):
+    build = Path(args.build).resolve()
+    data = ROOT / "data"
+    levels = args.levels.split(",") if args.levels else levels_in(data)
+    fig = {"machine": machine(), "levels": levels}
+    log("benchmarks")
+    fig["bench"] = benchmarks(build)
+    fig["headless"] = headless_figures(build, levels)
+    if not args.no_window:
+        fig["window"] = window_figures(build, levels)
+        if not args.no_profile:
+            log("profile")
+            fig["profile"] = profile(build, fig["window"]["busiest"])
+    return fig
+
+
+# ---------- the page ----------
+
+def counter(fig, name, key):
+    b = fig.get("bench", {}).get(name)
+    return b.get(key) if b else None
+
+
+def fmt(v, digits=2, unit=""):
+    if v is None:
+        return "–"
+    return f"{v:,.{digits}f}{unit}"
+
+
+def worst(values, pick):
+    values = [v for v in values if v is not None]
+    return pick(values) if values else None
+
+
+def summary_rows(fig):
+    """(what, goal text, value, passes) for every figure with a goal."""
+    if not fig:
+        return {}
+    levels = fig["levels"]
+    rows = {}
+    ratios = {n: counter(fig, f"BM_LevelPhysics/{n}", "ratio") for n in levels}
+    speeds = {n: counter(fig, f"BM_LevelSimulation/{n}", "x_real_time") for n in levels}
+    r = worst(ratios.values(), max)
+    rows["ratio"] = (fmt(r, 2) + f" (level {max(ratios, key=lambda n: ratios[n] or 0)})" if r else "–", r is not None and r <= 1.3)
+    s = worst(speeds.values(), min)
+    rows["speed"] = (fmt(s, 0, "×") + f" (level {min(speeds, key=lambda n: speeds[n] or 1e12)})" if s else "–", s is not None and s >= 1000)
+    check = fig.get("bench", {}).get("BM_CheckAllLevels")
+    if check:
+        per52 = check.get("per_52_levels")
+        rows["check"] = (f"{fmt(check['real_time'], 2)} s for {int(check['levels'])} levels; {fmt(per52, 1)} s scaled to 52",
+                         per52 is not None and per52 <= 10)
+    w = fig.get("window")
+    if w:
+        for size, goal, key in (("1280x720", 5, "cpu720"), ("2560x1440", 12, "cpu1440")):
+            cpus = {n: w["levels"][n][size]["run"]["cpu"] for n in levels}
+            busiest = max(cpus, key=cpus.get)
+            rows[key] = (f"{fmt(cpus[busiest], 1)} ms (level {busiest}, "
+                         f"{fmt(w['levels'][busiest][size]['run']['fps'], 0)} fps)", cpus[busiest] <= goal)
+        t = w["threads"]["run"]
+        rows["threads"] = (f"{fmt(t['cpu'], 1)} ms (level {w['busiest']}, {fmt(t['fps'], 0)} fps)", None)
+        first = worst([w["levels"][n]["1280x720"]["all"]["first"] for n in levels], max)
+        rows["first"] = (fmt(first, 2, " s"), first <= 0.3)
+        mem = worst([w["levels"][n][s]["all"]["memory"] for n in levels for s in ("1280x720",)], max)
+        rows["memwin"] = (fmt(mem, 0, " MB"), mem <= 150)
+    h = fig.get("headless")
+    if h:
+        first = worst([h[n]["all"]["first"] for n in levels], max)
+        rows["firsth"] = (fmt(first, 2, " s"), first <= 0.3)
+        mem = worst([h[n]["all"]["memory"] for n in levels], max)
+        rows["memh"] = (fmt(mem, 0, " MB"), mem <= 40)
+    return rows
+
+
+GOALS = [
+    ("ratio", "Physics step through our layer ÷ Box2D's own step, each level's running scene (worst level)", "≤ 1.3",
+     "`build/release/vellinor_bench --benchmark_filter=BM_LevelPhysics`"),
+    ("speed", "Headless simulation speed of each level, one core, × real time (slowest level)", "≥ 1000×",
+     "`build/release/vellinor_bench --benchmark_filter=BM_LevelSimulation`"),
+    ("check", "The full level check, one job", "≤ 10 s for 52 levels",
+     "`time build/release/vellinor --check-levels` (`--benchmark_filter=BM_CheckAllLevels`)"),
+    ("checkwide", "The level check with `--jitter 20 --shortcuts 200`, all cores", "≤ 60 s for 52 levels",
+     "not measurable yet: the checker has no `--jitter` or `--shortcuts`, and runs one job"),
+    ("cpu720", "CPU a frame in the window, 1280×720, software OpenGL on one thread, busiest level running", "≤ 5 ms",
+     "`LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 xvfb-run -a vellinor --scene N --script run.txt --seconds 0 --stats`"),
+    ("cpu1440", "The same at 2560×1440", "≤ 12 ms", "the same with `--screen 2560x1440` (Xvfb's screen made large enough)"),
+    ("threads", "The same at 1280×720 with the GL driver's own threads (all cores)", "–", "the same without `LP_NUM_THREADS`"),
+    ("first", "Start to the first frame shown, window", "≤ 0.3 s", "`--stats`: \"first frame … after the start\""),
+    ("firsth", "Start to the first frame, headless", "≤ 0.3 s", "`vellinor --headless --scene N --script run.txt --stats`"),
+    ("memwin", "Peak resident memory in play, window (software OpenGL)", "≤ 150 MB", "`--stats`: \"peak memory\""),
+    ("memh", "Peak resident memory in play, headless", "≤ 40 MB", "`vellinor --headless ... --stats`"),
+]
+
+
+def page(after, before):
+    a = summary_rows(after)
+    b = summary_rows(before) if before else {}
+    m = after["machine"]
+    out = []
+    w = out.append
+    w("# Performance")
+    w("")
+    w("What the game costs to run, measured, beside the goals. This page is written by")
+    w("`tools/performance_report.py` (see its first lines); run it after a change that may cost time:")
+    w("")
+    w("```")
+    w("cmake --preset release && cmake --build --preset release")
+    w("tools/performance_report.py --before docs/performance-before.json --save /tmp/now.json --out docs/performance.md")
+    w("```")
+    w("")
+    w(f"Measured on {m['date']} at commit {m['commit']}, on {m['cpu']} ({m['cores']} cores, load {m['load']:.1f} "
+      f"at the start), Mesa {m['mesa']}, in a 1280×720 (or 2560×1440) window under Xvfb with Mesa's software "
+      "OpenGL (llvmpipe), no GPU. Levels measured: the " + str(len(after["levels"])) + " that exist "
+      "(" + ", ".join(after["levels"]) + "); the checker's time is scaled to 52 by the count.")
+    if before:
+        bm = before["machine"]
+        w(f"\"Before\" is {bm['commit']} ({bm['date']}), measured the same way on the same machine.")
+    w("")
+    w("## Figures and goals")
+    w("")
+    w("| Figure | Goal | Before | Now | Met | Measured by |")
+    w("|---|---|---|---|---|---|")
+    for key, what, goal, how in GOALS:
+        now, ok = a.get(key, ("–", None))
+        was = b.get(key, ("–", None))[0] if b else "–"
+        met = "yes" if ok else ("–" if ok is None else "**no**")
+        w(f"| {what} | {goal} | {was} | {now} | {met} | {how} |")
+    w("")
+    w("`run.txt` is the run every window and headless figure comes from: the intro's Play, the level's first")
+    w("solution placed through the pointer, then 6 s of the machine running; the `stats` lines split what")
+    w("is measured (the 6 s of the run) from the placing:")
+    w("")
+    w("```")
+    w(RUN_SCRIPT.rstrip())
+    w("```")
+    w("")
+    levels_table(w, after, before)
+    bench_table(w, after, before)
+    profile_section(w, after, before)
+    w(STATS_DOC)
+    return "\n".join(out) + "\n"
+
+
+def levels_table(w, after, before):
+    if "window" not in after:
+        return
+    w("## By level")
+    w("")
+    w("Window figures: CPU a frame (every thread of the process) and frames a second while the machine runs,")
+    w("software OpenGL on one thread. Physics: our step ÷ Box2D's. Speed: headless, × real time.")
+    w("")
+    w("| Level | 1280×720 before | 1280×720 now | 2560×1440 before | 2560×1440 now | physics before | physics now | speed before | speed now |")
+    w("|---|---|---|---|---|---|---|---|---|")
+
+    def cell(fig, n, size):
+        try:
+            r = fig["window"]["levels"][n][size]["run"]
+            return f"{r['cpu']:.1f} ms, {r['fps']:.0f} fps"
+        except (KeyError, TypeError):
+            return "–"
+
+    for n in after["levels"]:
+        w(f"| {n} | {cell(before, n, '1280x720')} | {cell(after, n, '1280x720')} | {cell(before, n, '2560x1440')} | "
+          f"{cell(after, n, '2560x1440')} | {fmt(counter(before or {}, f'BM_LevelPhysics/{n}', 'ratio'))} | "
+          f"{fmt(counter(after, f'BM_LevelPhysics/{n}', 'ratio'))} | "
+          f"{fmt(counter(before or {}, f'BM_LevelSimulation/{n}', 'x_real_time'), 0, '×')} | "
+          f"{fmt(counter(after, f'BM_LevelSimulation/{n}', 'x_real_time'), 0, '×')} |")
+    w("")
+    busiest = after["window"]["busiest"]
+    phases = after["window"]["levels"][busiest]["1280x720"]["run"]["phases"]
+    w(f"The main thread's share of a frame of level {busiest} at 1280×720 now (ms): " +
+      ", ".join(f"{k} {v:.3f}" for k, v in phases.items()) + ".")
+    if before and "window" in before:
+        bp = before["window"]["levels"].get(busiest, {}).get("1280x720", {}).get("run", {}).get("phases")
+        if bp:
+            w("Before: " + ", ".join(f"{k} {v:.3f}" for k, v in bp.items()) + ".")
+    w("")
+
+
+def bench_table(w, after, before):
+    w("## Other benchmarks")
+    w("")
+    w("| Benchmark | Before | Now |")
+    w("|---|---|---|")
+    names = [n for n in after.get("bench", {}) if not n.startswith(("BM_LevelPhysics/", "BM_LevelSimulation/"))]
+    for n in names:
+        def show(fig):
+            b = (fig or {}).get("bench", {}).get(n)
+            if not b:
+                return "–"
+            extra = {k: v for k, v in b.items() if k in ("step", "items", "per_52_levels", "levels")}
+            s = f"{b['real_time']:.3g} {b['time_unit']}"
+            if extra:
+                s += " (" + ", ".join(f"{k} {v:.3g}" for k, v in extra.items()) + ")"
+            return s
+        w(f"| `{n}` | {show(before)} | {show(after)} |")
+    w("")
+    w("`build/release/vellinor_bench` runs them all. BM_PaintFrame paints the benchmark's level-sized scene")
+    w("off-screen with SDL's software renderer; BM_PhysicsStep_* compare the layer with plain Box2D on a busy")
+    w("made-up scene (60 bodies, 20 triggers, 2 force areas).")
+    w("")
+
+
+def profile_section(w, after, before):
+    w("## Where the window's time went")
+    w("")
+    w(PROFILE_DOC)
+    for label, fig in (("Before", before), ("Now", after)):
+        p = (fig or {}).get("profile")
+        if not p:
+            continue
+        w(f"{label}, level {p['level']} (samples of `perf record -e cpu-clock`, by thread and library):")
+        w("")
+        w("| Share | Thread | Library |")
+        w("|---|---|---|")
+        for share, comm, dso in p["rows"]:
+            w(f"| {share:.1f} % | {comm} | {dso} |")
+        w("")
+
+
+PROFILE_DOC = """\
+Profiled with `perf record -e cpu-clock` (the machine has no hardware counters) on the window under
+Xvfb, `LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1`. Before, nine tenths of the time was in llvmpipe's
+rasterizer thread (`llvmpipe-0`, its JIT-compiled fragment code and `swrast_dri.so`); the game, Box2D
+and SDL together were under a tenth. Every frame cleared the window and blended every picture again:
+the full-screen sky, the ground, the scenery, the panel, the shelf, the buttons, each through a
+texture-sampling, blending fragment program, several layers deep on every pixel. The benchmark's
+paint of a similar scene with SDL's software blitter cost 3–4 ms; the same pixels through llvmpipe
+cost several times that.
+
+What the painter does now (`src/platform/device/Painter.h`):
+
+- **Still pictures are composed once.** Every item of the draw list that has not changed for a few
+  frames (same picture, place, size, turn, tint) and that no changing item behind it overlaps goes
+  into one window-sized texture, drawn in order onto the background colour. A frame then copies
+  that texture without blending and draws only what moves over it, in order. The layer is composed
+  again when anything in it changes: a moved, toggled, recoloured, added or removed still item, or
+  one that a moving item now slips behind. So nothing that moves, animates, is toggled or is
+  changed by a run (parts, devices, coins, frames, alerts, the robot, the hands) is ever shown
+  stale: it simply is not in the layer while it changes.
+- **A frame like the last is not drawn again.** When the draw list equals the last one shown, the
+  window keeps its picture: no paint, no present, only the 1/60 s pacing.
+- Pictures are rasterised once at the size they take on screen and kept as textures; texts once
+  per text, size and wrap; nothing is uploaded per frame.
+"""
+
+STATS_DOC = """\
+## `--stats`
+
+`vellinor --stats` (the window, or with `--headless`) writes at the end, to stderr:
+
+```
+vellinor: stats (window 1280x720, opengl, vsync) in all: 816 frames in 13.60 s, 60.0 fps, CPU 2.10 ms a frame, 1.00x real time, peak memory 98 MB, first frame 0.21 s after the start
+vellinor: stats main thread, ms a frame: input 0.030, behaviours 0.050, physics 0.040, animation 0.003, draw-list 0.050, paint 0.600, present 0.700, other 0.003; idle 15.1
+```
+
+- The figures count the frames after the first (the first ends the start).
+- *fps*: frames ÷ wall-clock seconds. *CPU a frame*: the process's CPU time (every thread: the GL
+  driver's and the sound's too) ÷ frames. *x real time*: how much faster than a player's 60 frames
+  a second the frames were made (1 in the window, thousands headless).
+- *peak memory*: the process's peak resident set. *first frame*: from the process's start (the
+  kernel's start time) to the end of the first frame shown.
+- The second line splits the main thread's wall-clock time a frame by phase: *input* (service
+  reports, window events, the pointer phase), *behaviours* (start, fixed-step and frame hooks,
+  delayed calls), *physics* (physics steps and their contact reports), *animation*, *draw-list*
+  (building the frame's draw list), *paint* (drawing it), *present* (handing it to the display,
+  a vsync wait included), *other* (end of frame: destroys, scene loads, saving), and *idle* (the
+  rest: the pacing's sleep).
+- `--stats=live` also writes the same two lines every 5 s for the 5 s past. In a script, the command
+  `stats` writes them for the frames since the last `stats` and starts counting afresh
+  (docs/automation.md).
+- The window keeps to 60 frames a second at most on any display: a display whose vsync holds
+  presents at 60 Hz paces it; otherwise (no vsync, a faster display, a vsync that does not wait, as
+  under Xvfb) the loop sleeps to a steady 1/60 s beat.
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=str(ROOT / "build" / "release"))
+    ap.add_argument("--save", help="write the figures measured as JSON")
+    ap.add_argument("--before", help="figures saved by an earlier run, shown as \"before\"")
+    ap.add_argument("--out", help="write the page (docs/performance.md)")
+    ap.add_argument("--from-json", help="write the page from saved figures instead of measuring")
+    ap.add_argument("--levels", help="only these levels, comma separated")
+    ap.add_argument("--no-window", action="store_true", help="skip the window figures (no Xvfb)")
+    ap.add_argument("--no-profile", action="store_true", help="skip the perf profile")
+    args = ap.parse_args()
+    fig = json.loads(Path(args.from_json).read_text()) if args.from_json else measure(args)
+    if args.save:
+        Path(args.save).write_text(json.dumps(fig, indent=1) + "\n")
+    if args.out:
+        before = json.loads(Path(args.before).read_text()) if args.before else None
+        Path(args.out).write_text(page(fig, before))
+    if not args.save and not args.out:
+        json.dump(fig, sys.stdout, indent=1)
+
+
+if __name__ == "__main__":
+    main()
