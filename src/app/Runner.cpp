@@ -245,7 +245,9 @@ RunResult Runner::execute(const Command& c) {
         }
         case Op::Screenshot: {
             std::string error;
-            if (!vel::saveScreenshot(engine_, c.name, vel::Screen::width(), vel::Screen::height(), &error))
+            bool saved = screenshotHook_ ? screenshotHook_(c.name, &error)
+                                         : vel::saveScreenshot(engine_, c.name, vel::Screen::width(), vel::Screen::height(), &error);
+            if (!saved)
                 return bad(error.empty() ? "cannot write the screenshot " + c.name : error);
             return {};
         }

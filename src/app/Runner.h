@@ -55,6 +55,11 @@ public:
     /// What the `stats` command does (`--stats` writes the frames' cost since the last one and
     /// counts afresh); nothing when unset. Called with the command's line number.
     void setStatsHook(std::function<void(int line)> hook) { statsHook_ = std::move(hook); }
+    /// How `screenshot FILE` takes its picture: by default the scene drawn off-screen at the
+    /// Screen's size; the window saves what it shows. False with a message when it cannot.
+    void setScreenshotHook(std::function<bool(const std::string& file, std::string* error)> hook) {
+        screenshotHook_ = std::move(hook);
+    }
     void runSeconds(double seconds);
 
     /// Everything a dump holds, as JSON text (format in docs/automation.md).
@@ -79,6 +84,7 @@ private:
     bool stopped_ = false;
     std::function<bool()> driver_;
     std::function<void(int)> statsHook_;
+    std::function<bool(const std::string&, std::string*)> screenshotHook_;
     vel::Vec2 pointerPx_;  // where the runner's finger is, window pixels
 };
 

@@ -103,7 +103,9 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         // A script plays as headless, frames of exactly 1/60 s, shown at the window's pace; the
         // player's pointer is left out meanwhile, so it cannot stir the run.
         Runner runner(engine);
-    runner.setStatsHook([&](int line) { stats.interval(line); });
+        runner.setStatsHook([&](int line) { stats.interval(line); });
+        runner.setScreenshotHook(
+            [&](const std::string& file, std::string* err) { return window->saveShown(engine, file, err); });
         runner.setFrameDriver([&] { return frame(vel::Engine::kHeadlessFrame, nullptr); });
         RunResult result = runner.run(script);
         if (runner.stopped()) return 0;

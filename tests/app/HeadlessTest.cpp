@@ -1,5 +1,6 @@
 // The game binary's headless runner end to end: exit statuses, messages naming the line, the user
 // folder and the dump file.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -134,10 +135,18 @@ TEST_F(HeadlessTest, TheWindowPlaysAScriptAtItsOwnPaceAndQuitsAfterItsSeconds) {
     mode = "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Outcome o = run("--quiet --seconds 0.2 --stats", "set pref RunnerKey 7\nwait 0.5\nexpect position Peg 1.5 2\n");
+    const std::string shot = (dir / "shown.png").string();
+    Outcome o = run("--quiet --seconds 0.2 --stats",
+                    "set pref RunnerKey 7\nwait 0.5\nexpect position Peg 1.5 2\nscreenshot \"" + shot + "\"\n");
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(contains(o, "1 expectations held, 30 frames")) << o.output;
     EXPECT_TRUE(contains(o, "vellinor: stats (window 1280x720")) << o.output;
+    // The window's shot is what it shows: its own size.
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_TRUE(picture) << IMG_GetError();
+    EXPECT_EQ(picture->w, 1280);
+    EXPECT_EQ(picture->h, 720);
+    SDL_FreeSurface(picture);
     vel::PrefsStore back;
     back.open(userDir / "prefs.json");
     EXPECT_EQ(back.getInt("RunnerKey"), 7);

@@ -1,6 +1,7 @@
 #include "platform/device/GameWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/Engine.h"
 #include "platform/FrameStats.h"
@@ -147,6 +148,16 @@ std::string GameWindow::rendererName() const {
 }
 
 void GameWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool GameWindow::saveShown(Engine& engine, const std::string& pngPath, std::string* error) {
+    paint(engine);
+    SDL_Surface* s = readPixels(error);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok && error) *error = "cannot write " + pngPath + ": " + SDL_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
 
 SDL_Surface* GameWindow::readPixels(std::string* error) const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);

@@ -58,6 +58,8 @@ public:
     std::string rendererName() const;
     /// What is in the back buffer now, as a new RGBA32 surface (the caller frees it).
     SDL_Surface* readPixels(std::string* error) const;
+    /// Paints the engine's scene as the window shows it and writes it as a PNG (not presented).
+    bool saveShown(Engine& engine, const std::string& pngPath, std::string* error);
 
 private:
     GameWindow() = default;
