@@ -12,9 +12,9 @@ constexpr double kFastShare = 0.85;
 FramePacer::FramePacer(std::function<double()> clock, std::function<void(double)> sleep, bool vsync, int refreshHz)
     : clock_(std::move(clock)), sleep_(std::move(sleep)), displayPaces_(vsync && refreshHz > 0 && refreshHz <= kMaxPacingHz) {}
 
-void FramePacer::wait() {
+void FramePacer::wait(bool presented) {
     double now = clock_();
-    if (displayPaces_) {
+    if (displayPaces_ && presented) {
         // Believed until frames keep coming faster than a 60 Hz display could show them.
         fastFrames_ = (last_ >= 0 && now - last_ < kPeriod * kFastShare) ? fastFrames_ + 1 : 0;
         last_ = now;

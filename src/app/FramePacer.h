@@ -17,8 +17,9 @@ public:
     /// display; `refreshHz`: the display's rate, 0 when unknown.
     FramePacer(std::function<double()> clock, std::function<void(double)> sleep, bool vsync, int refreshHz);
 
-    /// Once a frame, after presenting: waits out what is left of the frame's 1/60 s.
-    void wait();
+    /// Once a frame, after presenting: waits out what is left of the frame's 1/60 s. A frame that
+    /// presented nothing (it looked like the last) had no vsync wait, so it is always paced.
+    void wait(bool presented = true);
     /// Whether the display's vsync is left to pace the loop (no sleeping).
     bool displayPaces() const { return displayPaces_; }
 

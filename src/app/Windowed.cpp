@@ -77,7 +77,9 @@ int runWindowed(vel::Engine& engine, const Options& options) {
 
     StatsReport stats(engine, options.stats, std::cerr,
                       "window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) + ", " +
-                          window->rendererName() + (window->vsync() ? ", vsync" : ", no vsync"));
+                          window->rendererName() +
+                          (window->rendererNote().empty() ? "" : " " + window->rendererNote()) +
+                          (window->vsync() ? ", vsync" : ", no vsync"));
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto clock = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     FramePacer pacer(clock, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); },
@@ -90,12 +92,13 @@ int runWindowed(vel::Engine& engine, const Options& options) {
             if (!window->pumpEvents(pointer)) return false;
         }
         engine.frame(delta);
+        bool presented;
         {
             vel::PhaseTimer t(engine.stats(), vel::FramePhase::Present);
-            window->present();
+            presented = window->present();
         }
         stats.frameDone();
-        pacer.wait();
+        pacer.wait(presented);
         return true;
     };
 
@@ -117,11 +120,14 @@ int runWindowed(vel::Engine& engine, const Options& options) {
                   << engine.time().frameCount << " frames\n";
     }
 
+    // --seconds S: S more seconds; without a script at least one frame, so 0 shows the start.
     const double until = options.seconds >= 0 ? clock() + options.seconds : -1;
+    bool shown = !script.empty();
     double last = clock();
     for (;;) {
         double now = clock();
-        if (until >= 0 && now >= until) break;
+        if (until >= 0 && now >= until && shown) break;
+        shown = true;
         float delta = static_cast<float>(now - last);
         last = now;
         if (!frame(std::min(delta, kMaxFrame), &input)) break;

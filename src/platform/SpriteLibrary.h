@@ -22,6 +22,15 @@ struct RasterImage {
     uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };
 
+/// The size an SVG file's root element declares in whole pixels (width="124" height="124"), read
+/// from the file's start; {0, 0} when it declares none that way.
+Vec2 declaredSvgSize(const std::filesystem::path& file);
+
+struct RasterRequest {
+    std::string name;
+    int width = 0, height = 0;
+};
+
 class SpriteLibrary final : public Subsystem {
 public:
     /// SVG units per world unit: a picture 100 units wide is one world unit wide.
@@ -35,6 +44,9 @@ public:
     Vec2 size(const std::string& name);
     /// The picture drawn `width` × `height` pixels; empty when it is missing or unreadable. Cached.
     const RasterImage& raster(const std::string& name, int width, int height);
+    /// Rasterises, on several threads at once, the pictures of `wanted` not cached yet (a first
+    /// frame needs dozens); raster() then finds them.
+    void prepare(const std::vector<RasterRequest>& wanted);
     /// The picture at its natural size times `pixelsPerUnit` / 100.
     const RasterImage& rasterAt(const std::string& name, float pixelsPerUnit);
     /// Forgets cached pixels (sizes stay), e.g. after the window changed size.

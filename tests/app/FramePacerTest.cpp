@@ -65,6 +65,16 @@ TEST(FramePacerTest, ASixtyHertzVsyncIsLeftToPaceWithoutSleeping) {
     EXPECT_EQ(d.slept, 0.0);
 }
 
+TEST(FramePacerTest, AFrameThatPresentedNothingIsPacedEvenWhereVsyncHolds) {
+    double now = 0;
+    FramePacer pacer([&] { return now; }, [&](double s) { now += s; }, true, 60);
+    for (int i = 0; i < 120; ++i) {
+        now += 0.001;  // nothing presented, so nothing waited for the display
+        pacer.wait(false);
+    }
+    EXPECT_NEAR(now, 119 * FramePacer::kPeriod + 0.001, 1e-6);
+}
+
 TEST(FramePacerTest, AStallStartsTheBeatAfreshInsteadOfRushing) {
     double now = 0;
     FramePacer pacer([&] { return now; }, [&](double s) { now += s; }, false, 0);

@@ -1,6 +1,9 @@
 #include "platform/audio/ClipLibrary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "platform/DataError.h"
 
@@ -24,11 +27,32 @@ std::vector<fs::path> filesWithExtension(const fs::path& dir, const std::string&
 void ClipLibrary::load(const fs::path& dataDir) {
     std::map<std::string, SoundClip> effects;
     std::map<std::string, Tune> tunes;
+    std::vector<SoundRecipe> recipes;
     for (const fs::path& p : filesWithExtension(dataDir / "sounds", ".json")) {
         std::string shown = "sounds/" + p.filename().string();
-        SoundRecipe recipe = loadSoundRecipe(p.string(), shown);
-        effects.emplace(recipe.name, Synth::render(recipe));
+        recipes.push_back(loadSoundRecipe(p.string(), shown));
     }
+    // Synthesis is most of the start-up's work: the recipes are rendered side by side (each on
+    // its own, so the samples are the same however many threads there are).
+    std::vector<SoundClip> clips(recipes.size());
+    const unsigned workers = std::min<unsigned>(static_cast<unsigned>(recipes.size()),
+                                                std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> failed(recipes.size());
+    auto work = [&] {
+        for (size_t i = next++; i < recipes.size(); i = next++) try {
+                clips[i] = Synth::render(recipes[i]);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < workers; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+    for (size_t i = 0; i < recipes.size(); ++i) effects.emplace(recipes[i].name, std::move(clips[i]));
     for (const fs::path& p : filesWithExtension(dataDir / "music", ".txt")) {
         std::string shown = "music/" + p.filename().string();
         Tune t = loadNoteFile(p.string(), shown);

@@ -14,7 +14,25 @@ namespace vel {
 
 namespace {
 constexpr int kMouseTouch = 0;  // the mouse is touch 0; fingers count from 1
+
+// What draws for an OpenGL renderer: the GL_RENDERER string; empty for other renderers.
+std::string glRendererOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
 }
+
+// Mesa's software rasterizers: OpenGL drawn on the CPU, pixel by pixel through shaders.
+bool drawsOnTheCpu(const std::string& glRenderer) {
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (glRenderer.find(cpu) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* error) {
     std::unique_ptr<GameWindow> w(new GameWindow());
@@ -31,13 +49,26 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* 
     Uint32 rflags = (config.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
                     (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    // Without a GPU, OpenGL is emulated on the CPU, which costs several times what SDL's own
+    // software renderer does for the same picture (it is what off-screen shots draw with, too).
+    // Unless a renderer was asked for by name (SDL_RENDER_DRIVER), draw with that one instead.
+    const std::string gl = w->renderer_ ? glRendererOf(w->renderer_) : "";
+    if (!config.software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && drawsOnTheCpu(gl)) {
+        SDL_DestroyRenderer(w->renderer_);
+        // Straight into the window's own frame buffer (shared memory on X11), not through a GL texture.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+        w->note_ = "in place of OpenGL on " + gl.substr(0, gl.find(' '));
+    }
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
         if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
+    // The software renderer never waits for the display, whatever it reports.
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && std::string(info.name) != "software";
     w->refreshSize();
     return w;
 }
@@ -79,6 +110,11 @@ bool GameWindow::pumpEvents(PointerInput* input) {
                     refreshSize();
                     SDL_GetWindowSize(window_, &ww, &wh);
                 }
+                // Uncovered or shown again: what was on the screen may be gone.
+                if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED) &&
+                    painter_)
+                    painter_->invalidate();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
@@ -116,6 +152,7 @@ void GameWindow::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     refreshSize();
+    if (painter_) painter_->invalidate();
 }
 
 void GameWindow::paint(Engine& engine) {
@@ -128,7 +165,7 @@ void GameWindow::paint(Engine& engine) {
     }
     PhaseTimer t(engine.stats(), FramePhase::Paint);
     if (!painter_) painter_ = std::make_unique<Painter>(renderer_, engine.config().dataDir / "sprites");
-    painter_->paint(list_);
+    if (painter_->paint(list_)) drawn_ = true;
 }
 
 void GameWindow::attach(Engine& engine) {
@@ -147,9 +184,15 @@ std::string GameWindow::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
-void GameWindow::present() { SDL_RenderPresent(renderer_); }
+bool GameWindow::present() {
+    if (!drawn_) return false;
+    SDL_RenderPresent(renderer_);
+    drawn_ = false;
+    return true;
+}
 
 bool GameWindow::saveShown(Engine& engine, const std::string& pngPath, std::string* error) {
+    if (painter_) painter_->invalidate();
     paint(engine);
     SDL_Surface* s = readPixels(error);
     if (!s) return false;

@@ -26,6 +26,7 @@ public:
         bool vsync = true;
         bool hidden = false;    // a real window that is not shown
         bool software = false;  // draw with SDL's software renderer (as off-screen shots do), not the GPU
+                                // (chosen anyway when OpenGL is emulated on the CPU)
         std::string title = "Vellinor";
     };
 
@@ -40,11 +41,13 @@ public:
     /// window was closed.
     bool pumpEvents(PointerInput* input);
     /// Draws the engine's scene into the back buffer (the engine's render phase calls this once
-    /// attach() was called).
+    /// attach() was called). A frame that looks exactly like the one shown is not drawn again.
     void paint(Engine& engine);
     /// Makes the engine's render phase paint this window.
     void attach(Engine& engine);
-    void present();
+    /// Shows what paint drew; false, showing nothing new, when it drew nothing (the picture on
+    /// the screen is still right).
+    bool present();
     void toggleFullscreen();
 
     /// Drawable size in pixels.
@@ -56,6 +59,8 @@ public:
     int refreshRate() const;
     /// The SDL renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
+    /// Why that renderer, when it is not the one first asked for ("in place of OpenGL on llvmpipe").
+    const std::string& rendererNote() const { return note_; }
     /// What is in the back buffer now, as a new RGBA32 surface (the caller frees it).
     SDL_Surface* readPixels(std::string* error) const;
     /// Paints the engine's scene as the window shows it and writes it as a PNG (not presented).
@@ -71,9 +76,11 @@ private:
     std::unique_ptr<Painter> painter_;
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
+    std::string note_;
     std::map<long long, int> fingers_;  // SDL finger id -> our touch id
     int nextFinger_ = 1;
     Engine* attached_ = nullptr;
+    bool drawn_ = false;  // paint drew something present() has not shown yet
     DrawList list_;  // kept, so its items' storage is reused frame after frame
 };
 

@@ -85,6 +85,8 @@ std::string gameFontPath() {
 Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
     : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath()) {
     ttf_ = TTF_Init() == 0;  // reference-counted: pairs with TTF_Quit below
+    SDL_RendererInfo info;
+    composing_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
 Painter::~Painter() {
@@ -94,8 +96,24 @@ Painter::~Painter() {
 }
 
 void Painter::clearCache() {
+    dropLayer();
     for (auto& [k, c] : textures_) SDL_DestroyTexture(c.texture);
     textures_.clear();
+    repaint_ = true;
+}
+
+void Painter::setComposing(bool on) {
+    SDL_RendererInfo info;
+    composing_ = on && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    if (!composing_) dropLayer();
+    repaint_ = true;
+}
+
+void Painter::dropLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerW_ = layerH_ = 0;
+    layerItems_.clear();
 }
 
 Painter::Cached* Painter::remember(const std::string& key, SDL_Texture* t, int w, int h) {
@@ -121,9 +139,7 @@ Painter::Cached* Painter::spriteTexture(const std::string& name, int w, int h) {
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width * 4);
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (t) SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
-    Cached* c = remember(key, t, img.width, img.height);
-    sprites_->dropPixels();  // the texture holds them now
-    return c;
+    return remember(key, t, img.width, img.height);  // the paint lets the pixels go once it is done
 }
 
 TTF_Font* Painter::font(int px) {
@@ -182,67 +198,249 @@ Painter::Cached* Painter::shapeTexture(const DrawItem& item) {
     return c;
 }
 
-void Painter::paint(const DrawList& list) {
-    ++frame_;
-    const Color& bg = list.background;
+namespace {
+// Where a box turned about a point lands: the corners' bounds.
+void turnedBounds(float x, float y, float w, float h, float px, float py, float degrees, float& l, float& t, float& r,
+                  float& b) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    l = t = 1e30f;
+    r = b = -1e30f;
+    for (float cx : {0.0f, w})
+        for (float cy : {0.0f, h}) {
+            float dx = cx - px, dy = cy - py;
+            float X = x + px + dx * c - dy * s, Y = y + py + dx * s + dy * c;
+            l = std::min(l, X), r = std::max(r, X), t = std::min(t, Y), b = std::max(b, Y);
+        }
+}
+
+bool sameList(const DrawList& a, const DrawList& b) {
+    if (a.width != b.width || a.height != b.height || a.items.size() != b.items.size()) return false;
+    const Color &p = a.background, &q = b.background;
+    if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
+    for (size_t i = 0; i < a.items.size(); ++i)
+        if (a.items[i].key != b.items[i].key || !a.items[i].sameLook(b.items[i])) return false;
+    return true;
+}
+
+// Filtering reaches a pixel past a picture's edge; rounding another.
+constexpr float kBoundsMargin = 2;
+}  // namespace
+
+bool Painter::place(const DrawItem& it, Placed& p) {
+    p = {};
+    p.item = &it;
+    switch (it.kind) {
+        case DrawItem::Kind::Fill:
+            p.x = it.x, p.y = it.y, p.w = it.w, p.h = it.h;
+            break;
+        case DrawItem::Kind::Sprite:
+            p.cached = spriteTexture(it.name, it.rasterW, it.rasterH);
+            if (!p.cached) return false;
+            p.x = it.x, p.y = it.y, p.w = it.w, p.h = it.h;
+            p.turned = it.angle != 0;
+            p.pivotX = it.w * 0.5f, p.pivotY = it.h * 0.5f;
+            break;
+        case DrawItem::Kind::Shape:
+            p.cached = shapeTexture(it);
+            if (!p.cached) return false;
+            p.x = std::round(it.x), p.y = std::round(it.y);
+            p.w = static_cast<float>(p.cached->w), p.h = static_cast<float>(p.cached->h);
+            break;
+        case DrawItem::Kind::Text: {
+            p.cached = textTexture(it);
+            if (!p.cached) return false;
+            float tw = static_cast<float>(p.cached->w), th = static_cast<float>(p.cached->h);
+            float x;
+            if (it.w > 0)
+                x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x + it.w - tw : it.x + (it.w - tw) * 0.5f;
+            else
+                x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x - tw : it.x - tw * 0.5f;
+            float y = it.y + (it.h - th) * 0.5f;
+            p.w = tw, p.h = th;
+            if (it.angle == 0) {
+                p.x = std::round(x), p.y = std::round(y);
+            } else {
+                // Turned about the label's anchor, where its object stands.
+                float ax = it.w > 0 ? it.x + it.w * 0.5f : it.x;
+                p.x = x, p.y = y;
+                p.turned = true;
+                p.pivotX = ax - x, p.pivotY = it.y + it.h * 0.5f - y;
+            }
+            break;
+        }
+    }
+    if (p.turned) {
+        turnedBounds(p.x, p.y, p.w, p.h, p.pivotX, p.pivotY, it.angle, p.left, p.top, p.right, p.bottom);
+    } else {
+        p.left = p.x, p.top = p.y, p.right = p.x + p.w, p.bottom = p.y + p.h;
+    }
+    p.left -= kBoundsMargin, p.top -= kBoundsMargin, p.right += kBoundsMargin, p.bottom += kBoundsMargin;
+    return true;
+}
+
+void Painter::draw(const Placed& p) {
+    const DrawItem& it = *p.item;
+    if (it.kind == DrawItem::Kind::Fill) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a));
+        SDL_FRect r{p.x, p.y, p.w, p.h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    SDL_Texture* t = p.cached->texture;
+    SDL_FRect dst{p.x, p.y, p.w, p.h};
+    if (it.kind == DrawItem::Kind::Shape) {
+        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(t, byte(it.color.r), byte(it.color.g), byte(it.color.b));
+    SDL_SetTextureAlphaMod(t, byte(it.color.a));
+    if (it.kind == DrawItem::Kind::Sprite) {
+        SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((it.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                              (it.flipY ? SDL_FLIP_VERTICAL : 0));
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, it.angle, nullptr, flip);
+    } else if (!p.turned) {
+        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    } else {
+        SDL_FPoint centre{p.pivotX, p.pivotY};
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
+    }
+}
+
+bool Painter::composeLayer(const std::vector<Placed>& still, int width, int height, const Color& bg) {
+    if (!layer_ || layerW_ != width || layerH_ != height) {
+        dropLayer();
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!layer_) {
+            // No room for it: go on drawing everything, every paint.
+            composing_ = false;
+            return false;
+        }
+        layerW_ = width;
+        layerH_ = height;
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        dropLayer();
+        composing_ = false;
+        return false;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
     SDL_RenderClear(renderer_);
-    for (const DrawItem& it : list.items) {
-        SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((it.flipX ? SDL_FLIP_HORIZONTAL : 0) |
-                                                              (it.flipY ? SDL_FLIP_VERTICAL : 0));
-        switch (it.kind) {
-            case DrawItem::Kind::Fill: {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer_, byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a));
-                SDL_FRect r{it.x, it.y, it.w, it.h};
-                SDL_RenderFillRectF(renderer_, &r);
-                break;
-            }
-            case DrawItem::Kind::Sprite: {
-                Cached* c = spriteTexture(it.name, it.rasterW, it.rasterH);
-                if (!c) break;
-                SDL_SetTextureColorMod(c->texture, byte(it.color.r), byte(it.color.g), byte(it.color.b));
-                SDL_SetTextureAlphaMod(c->texture, byte(it.color.a));
-                SDL_FRect dst{it.x, it.y, it.w, it.h};
-                SDL_RenderCopyExF(renderer_, c->texture, nullptr, &dst, it.angle, nullptr, flip);
-                break;
-            }
-            case DrawItem::Kind::Shape: {
-                Cached* c = shapeTexture(it);
-                if (!c) break;
-                SDL_FRect dst{std::round(it.x), std::round(it.y), static_cast<float>(c->w), static_cast<float>(c->h)};
-                SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
-                break;
-            }
-            case DrawItem::Kind::Text: {
-                Cached* c = textTexture(it);
-                if (!c) break;
-                float tw = static_cast<float>(c->w), th = static_cast<float>(c->h);
-                float x;
-                if (it.w > 0)
-                    x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x + it.w - tw : it.x + (it.w - tw) * 0.5f;
-                else
-                    x = it.align == TextAlign::Left ? it.x : it.align == TextAlign::Right ? it.x - tw : it.x - tw * 0.5f;
-                float y = it.y + (it.h - th) * 0.5f;
-                SDL_SetTextureColorMod(c->texture, byte(it.color.r), byte(it.color.g), byte(it.color.b));
-                SDL_SetTextureAlphaMod(c->texture, byte(it.color.a));
-                if (it.angle == 0) {
-                    SDL_FRect dst{std::round(x), std::round(y), tw, th};
-                    SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
-                } else {
-                    // Turned about the label's anchor, where its object stands.
-                    float ax = it.w > 0 ? it.x + it.w * 0.5f : it.x;
-                    SDL_FPoint centre{ax - x, it.y + it.h * 0.5f - y};
-                    SDL_FRect dst{x, y, tw, th};
-                    SDL_RenderCopyExF(renderer_, c->texture, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
+    layerItems_.clear();
+    layerBackground_ = bg;
+    for (const Placed& p : still) {
+        draw(p);
+        layerItems_.emplace_back(p.item->key, *p.item);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ++counters_.composes;
+    return true;
+}
+
+bool Painter::paint(const DrawList& list) {
+    if (!repaint_ && sameList(list, last_)) {
+        // Nothing to draw; the items stay still one paint longer.
+        for (Tracked& t : tracked_) ++t.quiet;
+        return false;
+    }
+    repaint_ = false;
+    ++frame_;
+    ++counters_.paints;
+
+    // Follow the items by key: how long each has looked the same.
+    std::vector<int> quiet(list.items.size(), -1);  // -1: not followed (no key)
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        if (it.key == 0) continue;
+        auto old = std::lower_bound(tracked_.begin(), tracked_.end(), it.key,
+                                    [](const Tracked& t, uint64_t k) { return t.key < k; });
+        bool same = old != tracked_.end() && old->key == it.key && old->look.sameLook(it);
+        quiet[i] = same ? old->quiet + 1 : 0;
+    }
+
+    // Pictures not drawn at their size before are rasterised together, on several threads.
+    std::vector<RasterRequest> missing;
+    for (const DrawItem& it : list.items)
+        if (it.kind == DrawItem::Kind::Sprite &&
+            !textures_.count("s:" + it.name + "@" + std::to_string(it.rasterW) + "x" + std::to_string(it.rasterH)))
+            missing.push_back({it.name, it.rasterW, it.rasterH});
+    if (missing.size() > 1) sprites_->prepare(missing);
+
+    std::vector<Placed> placed;
+    placed.reserve(list.items.size());
+    std::vector<size_t> index;  // placed -> list
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Placed p;
+        if (!place(list.items[i], p)) continue;
+        placed.push_back(p);
+        index.push_back(i);
+    }
+
+    // The still layer: items settled long enough that nothing left out lies under. An item that
+    // something changing lies under starts settling again, so a part passing by does not make the
+    // layer be composed over and over.
+    std::vector<bool> inLayer(placed.size(), false);
+    std::vector<Placed> still;
+    if (composing_) {
+        std::vector<const Placed*> out;
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const Placed& p = placed[k];
+            bool under = false;
+            for (const Placed* o : out)
+                if (p.left < o->right && o->left < p.right && p.top < o->bottom && o->top < p.bottom) {
+                    under = true;
+                    break;
                 }
-                break;
+            int& q = quiet[index[k]];
+            if (under && q > 0) q = 0;
+            if (q >= kSettleFrames && !under) {
+                inLayer[k] = true;
+                still.push_back(p);
+            } else {
+                out.push_back(&p);
             }
         }
+        const Color& bg = list.background;
+        bool same = still.size() == layerItems_.size() && layerW_ == list.width && layerH_ == list.height &&
+                    layerBackground_.r == bg.r && layerBackground_.g == bg.g && layerBackground_.b == bg.b;
+        for (size_t k = 0; same && k < still.size(); ++k)
+            same = layerItems_[k].first == still[k].item->key && layerItems_[k].second.sameLook(*still[k].item);
+        if (still.empty()) {
+            layerItems_.clear();
+        } else if (!same && !composeLayer(still, list.width, list.height, list.background)) {
+            std::fill(inLayer.begin(), inLayer.end(), false);
+            still.clear();
+        }
+    }
+    tracked_.clear();
+    for (size_t i = 0; i < list.items.size(); ++i)
+        if (quiet[i] >= 0) tracked_.push_back({list.items[i].key, list.items[i], quiet[i]});
+    std::sort(tracked_.begin(), tracked_.end(), [](const Tracked& a, const Tracked& b) { return a.key < b.key; });
+    counters_.layerItems = still.size();
+
+    if (!still.empty()) {
+        // The layer covers the whole target, so it stands in for the clear.
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+    } else {
+        const Color& bg = list.background;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    counters_.drawnItems = 0;
+    for (size_t k = 0; k < placed.size(); ++k) {
+        if (inLayer[k]) continue;
+        draw(placed[k]);
+        ++counters_.drawnItems;
     }
     SDL_RenderFlush(renderer_);
+    if (!missing.empty()) sprites_->dropPixels();  // the textures hold them now
+    last_ = list;
     evict();
+    return true;
 }
 
 void Painter::evict() {

@@ -1,6 +1,7 @@
 #pragma once
 // One frame's drawing as plain data, back to front. The engine builds it (no video needed); the
 // device's painter turns it into pixels, the same way for the window and for off-screen shots.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue };
 struct DrawItem {
     enum class Kind { Sprite, Text, Shape, Fill };
     Kind kind = Kind::Sprite;
+    /// What the item is drawn for, the same from frame to frame (a sprite, a label, an interface
+    /// element, a piece of an overlay) and unique within a list; 0: nothing lasting. The painter
+    /// follows items by it to keep what stays still composed (see Painter).
+    uint64_t key = 0;
     /// Sprite: the picture's name. Text: the text.
     std::string name;
     /// Destination in pixels, origin top-left, y down: top-left corner and size.
@@ -34,7 +39,21 @@ struct DrawItem {
     ShapeStyle shape = ShapeStyle::Panel;
     bool pressed = false;
     float unit = 1;
+
+    /// Draws the same pixels as `o` (the key aside).
+    bool sameLook(const DrawItem& o) const {
+        return kind == o.kind && x == o.x && y == o.y && w == o.w && h == o.h && angle == o.angle &&
+               flipX == o.flipX && flipY == o.flipY && color.r == o.color.r && color.g == o.color.g &&
+               color.b == o.color.b && color.a == o.color.a && rasterW == o.rasterW && rasterH == o.rasterH &&
+               fontPx == o.fontPx && align == o.align && shape == o.shape && pressed == o.pressed && unit == o.unit &&
+               name == o.name;
+    }
 };
+
+/// Keys of the items that are not sprites or world labels (those use their renderer's sequence):
+/// interface elements by object and place on it, the overlays' pieces by their place in the list.
+constexpr uint64_t kInterfaceKey = 1ull << 62;
+constexpr uint64_t kOverlayKey = 2ull << 62;
 
 struct DrawList {
     int width = 0, height = 0;

@@ -238,6 +238,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         if (w < 0.5f || h < 0.5f || w > maxPx || h > maxPx) continue;
         if (offScreen(p.cx, p.cy, w, h, width, height)) continue;
         DrawItem it = spriteItem(s->sprite.name, p.cx, p.cy, w, h, p.angle);
+        it.key = s->sequence();
         it.flipX = s->flipX != p.mirrored;
         it.flipY = s->flipY;
         it.color = s->color;
@@ -251,6 +252,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         if (px < 1 || px > maxPx) continue;
         DrawItem it;
         it.kind = DrawItem::Kind::Text;
+        it.key = l->sequence();
         it.name = l->text;
         it.fontPx = px;
         it.align = l->alignment;
@@ -274,7 +276,13 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
     std::vector<UIEntry> entries;
     collectInterface(width, height, entries);
     SpriteLibrary& library = library_;
+    uint64_t lastObject = 0, onObject = 0;
     for (const UIEntry& e : entries) {
+        // An element's key: its object, and which of the object's elements it is.
+        const uint64_t object = e.element->gameObject().id();
+        onObject = object == lastObject ? onObject + 1 : 0;
+        lastObject = object;
+        const uint64_t key = kInterfaceKey | (object << 4) | std::min<uint64_t>(onObject, 15);
         if (!e.element->isActiveAndEnabled() || e.tint.a <= 0) continue;
         ScreenRect r = e.rect;
         if (r.w < 0.5f || r.h < 0.5f) continue;
@@ -293,6 +301,7 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
             }
             if (offScreen(cx, cy, w, h, width, height)) continue;
             DrawItem it = spriteItem(s.name, cx, cy, w, h, 0);
+            it.key = key;
             it.flipX = e.flipX;
             it.flipY = e.flipY;
             it.color = e.tint;
@@ -301,6 +310,7 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
             if (txt->text.empty()) continue;
             DrawItem it;
             it.kind = DrawItem::Kind::Text;
+            it.key = key;
             it.name = txt->text;
             it.fontPx = txt->fontSize * e.unit;
             if (it.fontPx < 1) continue;
@@ -318,6 +328,13 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
 void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
     std::optional<OverlayView> view = currentOverlay(width, height);
     if (!view) return;
+    const size_t first = out.items.size();
+    buildOverlayItems(*view, width, height, out);
+    for (size_t i = first; i < out.items.size(); ++i) out.items[i].key = kOverlayKey | (i - first);
+}
+
+void RenderWorld::buildOverlayItems(const OverlayView& v, int width, int height, DrawList& out) const {
+    const OverlayView* view = &v;
     const PointerInput* input = engine_.findSystem<PointerInput>();
     int pressed = input ? input->pressedOverlayButton() : 0;
     auto box = [&](const ScreenRect& r, DrawItem::Kind kind) {

@@ -22,6 +22,7 @@ class TextLabel;
 class UIElement;
 class UIButton;
 class SpriteLibrary;
+struct OverlayView;
 
 class RenderWorld final : public Subsystem {
 public:
@@ -71,6 +72,7 @@ private:
     void buildWorld(int width, int height, DrawList& out) const;
     void buildInterface(int width, int height, DrawList& out) const;
     void buildOverlay(int width, int height, DrawList& out) const;
+    void buildOverlayItems(const OverlayView& view, int width, int height, DrawList& out) const;
 
     Engine& engine_;
     // Taken when made: a subsystem created during a phase would upset the engine's loop over them.

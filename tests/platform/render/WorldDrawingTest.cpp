@@ -1,13 +1,18 @@
 // The world's drawing: camera conversions at two screen shapes, sprite bounds, draw order, mirrors
 // and pictures rasterised at the size they appear.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/GameObject.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/TempDir.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -150,6 +155,47 @@ TEST_F(WorldDrawingTest, PicturesAreRasterisedAtTheirScreenSizeAndMirroredByNega
     engine->system<vel::RenderWorld>().buildDrawList(1280, 720, list);
     EXPECT_NEAR(list.items[0].angle, -30, 1e-3f);
     EXPECT_FALSE(list.items[0].flipX);
+}
+
+// The natural size is read from the picture's first line instead of drawing it whole: for every
+// shipped and test picture it is the size loading the whole picture gives.
+TEST(SpriteSizeTest, TheDeclaredSizeIsTheLoadedSizeForEveryPicture) {
+    int checked = 0;
+    for (const auto& dir : {test::gameDataDir() / "sprites", test::testDataDir() / "sprites"})
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            if (e.path().extension() != ".svg") continue;
+            SDL_RWops* rw = SDL_RWFromFile(e.path().c_str(), "rb");
+            SDL_Surface* whole = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            ASSERT_TRUE(whole) << e.path();
+            vel::Vec2 declared = vel::declaredSvgSize(e.path());
+            EXPECT_EQ(declared.x, static_cast<float>(whole->w)) << e.path();
+            EXPECT_EQ(declared.y, static_cast<float>(whole->h)) << e.path();
+            SDL_FreeSurface(whole);
+            ++checked;
+        }
+    EXPECT_GT(checked, 50);
+}
+
+TEST(SpriteSizeTest, APictureWithoutWholePixelSizesIsMeasuredByLoadingIt) {
+    vel::TempDir dir;
+    struct Case {
+        const char* svg;
+        float w, h;  // the size read from the first line; 0 when loading must tell
+    };
+    const Case cases[] = {
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20"></svg>)", 40, 20},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" stroke-width="3" width="40" height="20"></svg>)", 40, 20},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="40.5" height="20"></svg>)", 0, 0},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="4cm" height="2cm"></svg>)", 0, 0},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20"></svg>)", 0, 0},
+    };
+    for (const Case& c : cases) {
+        vel::writeFile(dir / "p.svg", c.svg);
+        vel::Vec2 d = vel::declaredSvgSize(dir / "p.svg");
+        EXPECT_EQ(d.x, c.w) << c.svg;
+        EXPECT_EQ(d.y, c.h) << c.svg;
+    }
 }
 
 }  // namespace
