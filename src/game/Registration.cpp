@@ -3,6 +3,8 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/ConnectedObject.h"
+#include "devices/ControllingObject.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
 #include "frontend/Company.h"
@@ -70,6 +72,9 @@ void registerGameTypes(vel::Registry& r) {
     r.add<parts::PartNew>("PartNew");
     r.add<parts::PrefabInfo>("PrefabInfo");
     r.add<level::TargetObject>("TargetObject");
+    // Contraption devices: actuators.
+    r.add<devices::ConnectedObject>("ConnectedObject");
+    r.add<devices::ControllingObject>("ControllingObject");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
