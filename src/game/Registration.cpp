@@ -5,6 +5,7 @@
 #include "core/TitleManager.h"
 #include "devices/ConnectedObject.h"
 #include "devices/ControllingObject.h"
+#include "devices/SharpObjectChild.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
 #include "frontend/Company.h"
@@ -75,6 +76,7 @@ void registerGameTypes(vel::Registry& r) {
     // Contraption devices: actuators.
     r.add<devices::ConnectedObject>("ConnectedObject");
     r.add<devices::ControllingObject>("ControllingObject");
+    r.add<devices::SharpObjectChild>("SharpObjectChild");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
