@@ -3,8 +3,12 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/BoxerGlove.h"
+#include "devices/BoxerGloveAction.h"
+#include "devices/BoxerGloveLeft.h"
 #include "devices/ConnectedObject.h"
 #include "devices/ControllingObject.h"
+#include "devices/Glove.h"
 #include "devices/SharpObjectChild.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
@@ -77,6 +81,10 @@ void registerGameTypes(vel::Registry& r) {
     r.add<devices::ConnectedObject>("ConnectedObject");
     r.add<devices::ControllingObject>("ControllingObject");
     r.add<devices::SharpObjectChild>("SharpObjectChild");
+    r.add<devices::Glove>("Glove");
+    r.add<devices::BoxerGlove>("BoxerGlove");
+    r.add<devices::BoxerGloveLeft>("BoxerGloveLeft");
+    r.add<devices::BoxerGloveAction>("BoxerGloveAction");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
