@@ -6,9 +6,13 @@
 #include "devices/BoxerGlove.h"
 #include "devices/BoxerGloveAction.h"
 #include "devices/BoxerGloveLeft.h"
+#include "devices/CannonBall.h"
+#include "devices/CatapultHand.h"
 #include "devices/ConnectedObject.h"
 #include "devices/ControllingObject.h"
+#include "devices/Dart.h"
 #include "devices/Glove.h"
+#include "devices/ProjectileRest.h"
 #include "devices/SharpObjectChild.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
@@ -85,6 +89,10 @@ void registerGameTypes(vel::Registry& r) {
     r.add<devices::BoxerGlove>("BoxerGlove");
     r.add<devices::BoxerGloveLeft>("BoxerGloveLeft");
     r.add<devices::BoxerGloveAction>("BoxerGloveAction");
+    r.add<devices::CannonBall>("CannonBall");
+    r.add<devices::CatapultHand>("CatapultHand");
+    r.add<devices::Dart>("Dart");
+    r.add<devices::ProjectileRest>("ProjectileRest");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
