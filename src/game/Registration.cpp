@@ -3,6 +3,8 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/Airship.h"
+#include "devices/Balloon.h"
 #include "devices/BoxerGlove.h"
 #include "devices/BoxerGloveAction.h"
 #include "devices/BoxerGloveLeft.h"
@@ -11,6 +13,7 @@
 #include "devices/ConnectedObject.h"
 #include "devices/ControllingObject.h"
 #include "devices/Dart.h"
+#include "devices/Flask.h"
 #include "devices/Glove.h"
 #include "devices/ProjectileRest.h"
 #include "devices/SharpObjectChild.h"
@@ -93,6 +96,9 @@ void registerGameTypes(vel::Registry& r) {
     r.add<devices::CatapultHand>("CatapultHand");
     r.add<devices::Dart>("Dart");
     r.add<devices::ProjectileRest>("ProjectileRest");
+    r.add<devices::Balloon>("Balloon");
+    r.add<devices::Flask>("Flask");
+    r.add<devices::Airship>("Airship");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
