@@ -13,6 +13,8 @@
 #include "platform/device/Screenshot.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/VideoOverlay.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/services/Services.h"
 #include "support/TestEngine.h"
 
@@ -147,6 +149,10 @@ TEST_F(ScreenshotTest, TheDialogAndTheLeaderboardAreDrawnOverTheScene) {
 }
 
 TEST_F(ScreenshotTest, TheRewardedVideoFillsTheScreenLetterboxedWithItsControls) {
+    // The film is made of the game's own pictures; a missing one would leave a hole in it.
+    vel::SpriteLibrary library(test::gameDataDir() / "sprites");
+    for (const std::string& name : vel::videoSprites()) EXPECT_TRUE(library.exists(name)) << name;
+
     auto ads = std::make_unique<vel::LocalAds>();
     vel::LocalAds* a = ads.get();
     vel::Services::install(std::move(ads));
