@@ -211,9 +211,13 @@ void RenderWorld::buildDrawList(int width, int height, DrawList& out) const {
     out.items.clear();
     Camera* cam = mainCamera();
     out.background = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    if (cam) buildWorld(width, height, out);
-    buildInterface(width, height, out);
-    buildOverlay(width, height, out);
+    // The rewarded video covers the whole screen: nothing under it needs drawing.
+    std::optional<OverlayView> overlay = currentOverlay(width, height);
+    if (!overlay || overlay->kind != OverlayView::Kind::Video) {
+        if (cam) buildWorld(width, height, out);
+        buildInterface(width, height, out);
+    }
+    if (overlay) buildOverlay(*overlay, width, height, out);
 }
 
 void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
@@ -316,9 +320,8 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
     }
 }
 
-void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
-    std::optional<OverlayView> view = currentOverlay(width, height);
-    if (!view) return;
+void RenderWorld::buildOverlay(const OverlayView& shown, int width, int height, DrawList& out) const {
+    const OverlayView* view = &shown;
     const PointerInput* input = engine_.findSystem<PointerInput>();
     int pressed = input ? input->pressedOverlayButton() : 0;
     auto box = [&](const ScreenRect& r, DrawItem::Kind kind) {

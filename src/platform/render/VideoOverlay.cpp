@@ -268,7 +268,8 @@ void buildVideoPicture(const OverlayView& view, SpriteLibrary& library, int widt
     using Phase = LocalAds::Phase;
     const bool film = play.phase == Phase::Playing || play.phase == Phase::Ended;
 
-    fill(out, height, {0, 0, static_cast<float>(width), static_cast<float>(height)}, kInk);
+    // Nothing is drawn under the video: the screen is cleared to ink, the letterbox's colour.
+    out.background = kInk;
     Frame frame(pic, height, library, out);
     if (film) {
         drawFilm(frame, out, height, pic, static_cast<float>(play.pictureTime()));
@@ -281,8 +282,10 @@ void buildVideoPicture(const OverlayView& view, SpriteLibrary& library, int widt
 
         fill(out, height, view.strip, {kInk.r, kInk.g, kInk.b, 0.55f});
         shape(out, height, view.track, ShapeStyle::Track, u);
+        // The bar grows in steps of a few pixels: each new width is a new picture to rasterise.
         ScreenRect bar = view.track;
-        bar.w = std::max(bar.h, bar.w * std::clamp(view.playback.progress(), 0.0f, 1.0f));
+        const float step = std::max(1.0f, std::round(bar.h * 0.25f));
+        bar.w = std::clamp(std::round(bar.w * std::clamp(view.playback.progress(), 0.0f, 1.0f) / step) * step, bar.h, bar.w);
         shape(out, height, bar, ShapeStyle::Bar, u);
         text(out, height, view.timeRect, view.timeText, 40 * u, TextAlign::Left);
         if (!view.badgeText.empty()) {
