@@ -100,10 +100,6 @@ void LevelButtons::Pause() {
     LevelManager::canvasDisplayed = true;
 }
 
-}  // namespace level
-
-namespace level {
-
 void LevelButtons::Skip() {
     if (LevelManager::canvasDisplayed) return;
     core::playOneShot(clickSound, core::kClickVolume);
