@@ -3,6 +3,13 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/AlarmClock.h"
+#include "devices/BalancerTopLeft.h"
+#include "devices/BalancerTopRight.h"
+#include "devices/Magnet.h"
+#include "devices/MoveToPosition.h"
+#include "devices/Pinball.h"
+#include "devices/Trampoline.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
 #include "frontend/Company.h"
@@ -81,6 +88,14 @@ void registerGameTypes(vel::Registry& r) {
     r.add<parts::PartNew>("PartNew");
     r.add<parts::PrefabInfo>("PrefabInfo");
     r.add<level::TargetObject>("TargetObject");
+    // Contraption devices: the toy box.
+    r.add<devices::BalancerTopLeft>("BalancerTopLeft");
+    r.add<devices::BalancerTopRight>("BalancerTopRight");
+    r.add<devices::Pinball>("Pinball");
+    r.add<devices::Trampoline>("Trampoline");
+    r.add<devices::Magnet>("Magnet");
+    r.add<devices::AlarmClock>("AlarmClock");
+    r.add<devices::MoveToPosition>("MoveToPosition");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
