@@ -2,8 +2,8 @@
 // connected object once (look, sounds, a puff of force); a stop puts it back once.
 #include <gtest/gtest.h>
 
+#include "devices/ActuatorFixture.h"
 #include "devices/ConnectedObject.h"
-#include "devices/DeviceFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -13,10 +13,10 @@ namespace {
 
 using devices::ConnectedObject;
 
-class ConnectedObjectTest : public DeviceTest {
+class ConnectedObjectTest : public ActuatorTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ActuatorTest::SetUp();
         open("Device Protocol");
     }
     ConnectedObject& actuator() { return get<ConnectedObject>("Actuator"); }

@@ -30,7 +30,8 @@ TEST_P(DeviceCatalogueTest, FitsItsSlotIsPlacedRunsAndComesBack) {
     EXPECT_EQ(g.tag, "Part");
     EXPECT_EQ(p.hFlipOption || p.vFlipOption, d.flips);
     EXPECT_EQ(g.find("FlipButton") != nullptr, d.flips);
-    for (const char* c : {"TouchBox", "Frame", "Frame Alert", "Back2shelfX"}) EXPECT_NE(g.find(c), nullptr) << c;
+    for (const char* c : {"TouchBox", "Frame", "Frame Alert", "Back2shelfX"})
+        EXPECT_NE(g.find(c), nullptr) << c;
     vel::Bounds b = vel::Bounds{};
     if (auto* r = g.getComponent<vel::SpriteRenderer>()) b = r->bounds();
     EXPECT_LE(b.size().x, 1.3f);
@@ -68,7 +69,8 @@ TEST_P(DeviceCatalogueTest, AsAFixedPartItIsSolidInARun) {
     startRun();
     frames(2);
     bool solid = false;
-    for (auto* c : p.gameObject().getComponents<vel::Collider2D>()) solid = solid || (c->enabled() && !c->isTrigger());
+    for (auto* c : p.gameObject().getComponents<vel::Collider2D>())
+        solid = solid || (c->enabled() && !c->isTrigger());
     EXPECT_TRUE(solid);
 }
 
@@ -78,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Device{"Extending Glove", true, false}, Device{"Boxer Glove", false, false},
                       Device{"Boxer Glove Left", false, false}, Device{"Fist Launcher", false, false},
                       Device{"Cannon", true, false}, Device{"Catapult", true, false},
-                      Device{"Dart Launcher", true, false}, Device{"Pin", true, false}, Device{"Balloon", false, false},
-                      Device{"Flask", false, false}, Device{"Airship", true, false}),
+                      Device{"Dart Launcher", true, false}, Device{"Pin", true, false},
+                      Device{"Balloon", false, false}, Device{"Flask", false, false},
+                      Device{"Airship", true, false}),
     [](const ::testing::TestParamInfo<Device>& i) {
         std::string n = i.param.name;
         std::erase(n, ' ');

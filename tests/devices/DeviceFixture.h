@@ -1,121 +1,60 @@
 #pragma once
-// Devices as the game ships them: an engine over tests/data/devices, a data folder that links the
-// game's templates, pictures, sounds and animations and the device test scenes of tests/data/scenes.
-// In-memory store with sound on, a recording audio device, a 1280 x 720 screen. A scene with a
-// level manager is opened past its intro screen; runs start and stop as the control panel does.
+// The toy-box devices in the game's own device test scenes (data/scenes/Test *.json), with the
+// game's templates, pictures and sounds: the parts' fixture, with those scenes linked in and the
+// intro screen dismissed as its Play button does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
-#include "core/LevelManager.h"
-#include "core/StoredKeys.h"
 #include "level/GUIManager.h"
-#include "parts/Part.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
+#include "parts/PartFixture.h"
 #include "platform/audio/Audio.h"
-#include "platform/input/Screen.h"
-#include "platform/physics/Rigidbody2D.h"
-#include "support/TestEngine.h"
 
 namespace test {
 
-using core::LevelManager;
-
-inline std::filesystem::path deviceDataDir() {
-    return testDataDir() / "devices";
-}
-
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public PartTest {
 protected:
     void SetUp() override {
-        vel::Prefs::use(&store);
-        vel::Audio::use(&audio);
-        store.setInt(core::kSound, 1);
-        core::resetSharedState();
-        vel::Log::clear();
-        vel::Screen::setSize(1280, 720);
-        engine = makeEngine(deviceDataDir());
+        PartTest::SetUp();
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(gameDataDir() / "scenes"))
+            if (e.path().filename().string().rfind("Test ", 0) == 0)
+                fs::create_symlink(e.path(), data / "scenes" / e.path().filename());
     }
 
-    void TearDown() override {
-        engine.reset();
-        vel::Audio::use(nullptr);
-        vel::Prefs::use(nullptr);
-        core::resetSharedState();
-        vel::Log::clear();
-    }
-
-    /// Loads a scene and runs one frame, so every part has done its set-up; a level's intro is played away.
-    void open(const std::string& scene) {
-        engine->loadSceneNow(scene);
+    /// Opens a device scene and presses the intro's Play, so the shelf takes presses.
+    void openLevel(const std::string& scene) {
+        open(scene);
+        if (vel::GameObject* intro = engine->find("Level Intro(Clone)"))
+            if (auto* gui = intro->getComponent<level::GUIManager>()) gui->IntroPlay();
         frames(1);
-        if (vel::GameObject* intro = engine->find("Level Intro(Clone)")) {
-            intro->getComponent<level::GUIManager>()->IntroPlay();
-            frames(1);
-        }
-        LevelManager::levelPaused = false;
     }
-    void frames(int n) { engine->runFrames(n); }
-    void seconds(double s) { engine->runFrames(static_cast<int>(s * 60.0 + 0.5)); }
-    double now() const { return engine->time().time; }
+
+    /// The scene afresh, as a new level load would have it.
+    void reopen(const std::string& scene) {
+        core::resetSharedState();
+        LevelManager::levelPaused = false;
+        audio.clear();
+        openLevel(scene);
+    }
+
     uint64_t steps() const { return engine->time().fixedStepCount; }
     /// Runs frames until one more physics step has been taken.
     void step() {
         uint64_t n = steps();
         while (steps() == n) frames(1);
     }
-
-    // ---- the run, as the control panel drives it ----
-    void startRun() {
-        LevelManager::levelStarted = true;
-        LevelManager::levelRestarted = false;
+    vel::Rigidbody2D& body(const std::string& name) { return *object(name).getComponent<vel::Rigidbody2D>(); }
+    float angle(const std::string& name) { return object(name).transform().eulerZ(); }
+    /// A world angle in degrees as -180..180, for comparing tilts either side of 0.
+    static float signedAngle(float degrees) {
+        float a = std::fmod(degrees + 180.0f, 360.0f);
+        if (a < 0) a += 360.0f;
+        return a - 180.0f;
     }
-    void stopRun() {
-        LevelManager::levelStarted = false;
-        LevelManager::levelRestarted = true;
-        LevelManager::targetsCompleted = 0;
-    }
-
-    /// The first active object of that name, or a child path from it ("Cannon/Cannon Ball").
-    vel::GameObject& object(const std::string& path) {
-        size_t slash = path.find('/');
-        vel::GameObject* o = engine->find(path.substr(0, slash));
-        if (o && slash != std::string::npos) o = o->find(path.substr(slash + 1));
-        if (!o) throw std::runtime_error("no active object " + path);
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        T* c = object(path).getComponent<T>();
-        if (!c) throw std::runtime_error(path + " lacks the component asked for");
-        return *c;
-    }
-    vel::Vec3 pos(const std::string& path) { return object(path).transform().position(); }
-    vel::Vec3 local(const std::string& path) { return object(path).transform().localPosition(); }
-    float angle(const std::string& path) { return object(path).transform().eulerZ(); }
-    vel::Rigidbody2D& body(const std::string& path) { return get<vel::Rigidbody2D>(path); }
-
-    int loggedCount(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : vel::Log::lines()) n += l.text == text;
-        return n;
-    }
-    bool logged(const std::string& text) const { return loggedCount(text) > 0; }
-    int played(const std::string& clip) const {
-        int n = 0;
-        for (const auto& s : audio.played()) n += s.source == 0 && s.clip == clip;
-        return n;
-    }
-
-    vel::PrefsStore store;
-    vel::NullAudioDevice audio;
-    std::unique_ptr<vel::Engine> engine;
+    size_t played(const std::string& clip) const { return audio.count(clip); }
 };
 
 }  // namespace test

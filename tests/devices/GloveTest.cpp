@@ -3,11 +3,11 @@
 
 #include <functional>
 
+#include "devices/ActuatorFixture.h"
 #include "devices/BoxerGlove.h"
 #include "devices/BoxerGloveAction.h"
 #include "devices/BoxerGloveLeft.h"
 #include "devices/ConnectedObject.h"
-#include "devices/DeviceFixture.h"
 #include "devices/Glove.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -26,10 +26,10 @@ using vel::Vec3;
 
 // ---------- the extending glove ----------
 
-class ExtendingGloveTest : public DeviceTest {
+class ExtendingGloveTest : public ActuatorTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ActuatorTest::SetUp();
         open("Device Extending Glove");
     }
     const std::string hand = "Extending Glove/Hand";
@@ -142,10 +142,10 @@ struct Twin {
     bool armsBySolid;
 };
 
-class BoxerGloveTest : public DeviceTest, public ::testing::WithParamInterface<Twin> {
+class BoxerGloveTest : public ActuatorTest, public ::testing::WithParamInterface<Twin> {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ActuatorTest::SetUp();
         open(GetParam().scene);
     }
     std::string glove() const { return std::string(GetParam().part) + "/Glove"; }
@@ -228,10 +228,10 @@ INSTANTIATE_TEST_SUITE_P(Twins, BoxerGloveTest,
 
 // ---------- the travelling fist ----------
 
-class FistLauncherTest : public DeviceTest {
+class FistLauncherTest : public ActuatorTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ActuatorTest::SetUp();
         open("Device Fist Launcher");
     }
     const std::string fist = "Fist Launcher/Fist";

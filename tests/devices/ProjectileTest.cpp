@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "devices/ActuatorFixture.h"
 #include "devices/CannonBall.h"
 #include "devices/CatapultHand.h"
 #include "devices/ConnectedObject.h"
 #include "devices/Dart.h"
-#include "devices/DeviceFixture.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -21,7 +21,7 @@ using devices::ConnectedObject;
 using vel::Vec2;
 using vel::Vec3;
 
-class ProjectileTest : public DeviceTest {
+class ProjectileTest : public ActuatorTest {
 protected:
     void waitFor(const std::function<bool()>& done, double limit = 3) {
         for (int i = 0; i < static_cast<int>(limit * 60) && !done(); ++i) frames(1);

@@ -1,7 +1,7 @@
 // A sharp tip is live only during runs and remembers what it struck until the stop.
 #include <gtest/gtest.h>
 
-#include "devices/DeviceFixture.h"
+#include "devices/ActuatorFixture.h"
 #include "devices/SharpObjectChild.h"
 #include "platform/physics/PolygonCollider2D.h"
 
@@ -10,10 +10,10 @@ namespace {
 
 using devices::SharpObjectChild;
 
-class SharpObjectChildTest : public DeviceTest {
+class SharpObjectChildTest : public ActuatorTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ActuatorTest::SetUp();
         open("Device Sharp Tip");
     }
     SharpObjectChild& tip() { return get<SharpObjectChild>("Needle/Sharp Object Child"); }

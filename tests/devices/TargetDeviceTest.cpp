@@ -3,9 +3,9 @@
 
 #include <functional>
 
+#include "devices/ActuatorFixture.h"
 #include "devices/Airship.h"
 #include "devices/Balloon.h"
-#include "devices/DeviceFixture.h"
 #include "devices/Flask.h"
 #include "devices/SharpObjectChild.h"
 #include "platform/anim/Animator.h"
@@ -17,7 +17,7 @@ namespace {
 
 using vel::Vec2;
 
-class TargetDeviceTest : public DeviceTest {
+class TargetDeviceTest : public ActuatorTest {
 protected:
     void waitFor(const std::function<bool()>& done, double limit = 5) {
         for (int i = 0; i < static_cast<int>(limit * 60) && !done(); ++i) frames(1);

@@ -13,6 +13,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/render/VideoOverlay.h"
 
 namespace vel {
 
@@ -210,9 +211,13 @@ void RenderWorld::buildDrawList(int width, int height, DrawList& out) const {
     out.items.clear();
     Camera* cam = mainCamera();
     out.background = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    if (cam) buildWorld(width, height, out);
-    buildInterface(width, height, out);
-    buildOverlay(width, height, out);
+    // The rewarded video covers the whole screen: nothing under it needs drawing.
+    std::optional<OverlayView> overlay = currentOverlay(width, height);
+    if (!overlay || overlay->kind != OverlayView::Kind::Video) {
+        if (cam) buildWorld(width, height, out);
+        buildInterface(width, height, out);
+    }
+    if (overlay) buildOverlay(*overlay, width, height, out);
 }
 
 void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
@@ -315,9 +320,8 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
     }
 }
 
-void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
-    std::optional<OverlayView> view = currentOverlay(width, height);
-    if (!view) return;
+void RenderWorld::buildOverlay(const OverlayView& shown, int width, int height, DrawList& out) const {
+    const OverlayView* view = &shown;
     const PointerInput* input = engine_.findSystem<PointerInput>();
     int pressed = input ? input->pressedOverlayButton() : 0;
     auto box = [&](const ScreenRect& r, DrawItem::Kind kind) {
@@ -342,13 +346,20 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
     const Color ink{0.169f, 0.137f, 0.251f, 1};
     const Color white{1, 1, 1, 1};
 
-    DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
-    dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
-    out.items.push_back(dim);
-    DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
-    panel.shape = ShapeStyle::Panel;
-    out.items.push_back(panel);
-    text(view->titleRect, view->title, 64, ink, TextAlign::Center);
+    if (view->kind == OverlayView::Kind::Video) {
+        buildVideoPicture(*view, library_, width, height, out);
+    } else {
+        DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
+        dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
+        out.items.push_back(dim);
+    }
+    const bool onPanel = view->panel.w > 0;
+    if (onPanel) {
+        DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
+        panel.shape = ShapeStyle::Panel;
+        out.items.push_back(panel);
+    }
+    text(view->titleRect, view->title, 60, white, TextAlign::Center);  // on the panel's blue band
     if (!view->rows.empty()) {
         DrawItem row = box(view->rowsRect, DrawItem::Kind::Shape);
         row.shape = ShapeStyle::Row;
@@ -361,10 +372,12 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
             text({rr.x + rr.w - 340 * u, rr.y, 300 * u, rr.h}, r.score, 64, ink, TextAlign::Right);
         }
     }
-    text(view->bodyRect, view->body, 44, ink, TextAlign::Center);
+    text(view->bodyRect, view->body, 44, onPanel ? ink : white, TextAlign::Center);
     for (const auto& b : view->buttons) {
         DrawItem it = box(b.rect, DrawItem::Kind::Shape);
-        it.shape = b.primary ? ShapeStyle::ButtonGo : ShapeStyle::ButtonBlue;
+        it.shape = b.tone == OverlayView::Tone::Go     ? ShapeStyle::ButtonGo
+                   : b.tone == OverlayView::Tone::Stop ? ShapeStyle::ButtonRed
+                                                               : ShapeStyle::ButtonBlue;
         it.pressed = pressed == b.id;
         out.items.push_back(it);
         ScreenRect label = b.rect;
