@@ -1,0 +1,73 @@
+// What the player sees around a level: the control panel's start button, the intro screen's title
+// and the shelf's name plate, drawn as the game draws them (off-screen, the window's painter).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "level/LevelFixture.h"
+#include "platform/device/Screenshot.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace test {
+namespace {
+
+using vel::Vec2;
+using vel::Vec3;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+class LevelLookTest : public LevelTest {
+protected:
+    /// The frame as it stands at w × h (the screen takes that shape first); also saved as `file`.
+    Surface shoot(const std::string& file, int w = 1280, int h = 720) {
+        std::filesystem::path dir = std::filesystem::path(VELLINOR_BUILD_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        Surface s(vel::renderOffscreen(*engine, w, h, &error));
+        EXPECT_TRUE(s) << error;
+        if (s) IMG_SavePNG(s.get(), (dir / file).c_str());
+        return s;
+    }
+    static SDL_Color pixel(const SDL_Surface& s, int x, int y) {
+        uint32_t px = static_cast<const uint32_t*>(s.pixels)[y * (s.pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(px, s.format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    /// Window pixel (origin top-left) of a world point on a w × h screen.
+    static Vec2 px(Vec3 world, int w, int h) {
+        Vec3 s = vel::Camera::main()->worldToScreen(world, w, h);
+        return {s.x, h - s.y};
+    }
+};
+
+TEST_F(LevelLookTest, TheStartButtonStandsOnItsOwnWithNothingPokingOutBesideIt) {
+    open("7");
+    click("Play");
+    frames(2);
+    vel::GameObject& start = object("CPanel Start");
+    Vec3 c = start.transform().position();
+    Surface with = shoot("level-start-button.png");
+    object("Control Panel(Clone)").getComponent<vel::SpriteRenderer>()->setEnabled(false);
+    Surface without = shoot("level-start-button-bare.png");
+    ASSERT_TRUE(with && without);
+    // Beside the button's rim, left and right, above and below: what the panel's own picture adds.
+    int differing = 0;
+    for (float dx : {-0.8f, -0.72f, -0.66f, 0.66f, 0.72f, 0.8f})
+        for (float dy = -0.4f; dy <= 0.4f; dy += 0.05f) {
+            Vec2 p = px(c + Vec3{dx, dy, 0}, 1280, 720);
+            SDL_Color a = pixel(*with, static_cast<int>(p.x), static_cast<int>(p.y));
+            SDL_Color b = pixel(*without, static_cast<int>(p.x), static_cast<int>(p.y));
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace test
