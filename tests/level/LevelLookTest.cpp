@@ -69,5 +69,40 @@ TEST_F(LevelLookTest, TheStartButtonStandsOnItsOwnWithNothingPokingOutBesideIt) 
     EXPECT_EQ(differing, 0);
 }
 
+// "Level 7" is one line centred in the intro panel's blue band, at every screen shape, whatever
+// the number's width.
+TEST_F(LevelLookTest, TheIntroTitleIsCentredOverThePanel) {
+    open("7");
+    for (auto [w, h] : {std::pair{1024, 768}, {1280, 720}, {2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        vel::Screen::setSize(w, h);
+        std::vector<vel::RenderWorld::UIEntry> entries;
+        engine->system<vel::RenderWorld>().collectInterface(w, h, entries);
+        vel::ScreenRect panel, close;
+        for (const auto& e : entries) {
+            if (e.element->gameObject().name == "Panel") panel = e.rect;
+            if (e.element->gameObject().name == "Close") close = e.rect;
+        }
+        ASSERT_GT(panel.w, 0);
+        Surface shot = shoot("level-intro-" + std::to_string(w) + "x" + std::to_string(h) + ".png", w, h);
+        ASSERT_TRUE(shot);
+        // The white letters in the band (the top fifth of the panel), left of the close button.
+        int top = static_cast<int>(h - (panel.y + panel.h)), bottom = static_cast<int>(h - (panel.y + panel.h * 0.8f));
+        int minX = w, maxX = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = static_cast<int>(panel.x); x < static_cast<int>(close.x); ++x) {
+                SDL_Color c = pixel(*shot, x, y);
+                if (c.r > 245 && c.g > 245 && c.b > 245) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+            }
+        ASSERT_GT(maxX, minX);
+        EXPECT_GT(maxX - minX, panel.w * 0.2f);  // the whole title, not a stray highlight
+        EXPECT_NEAR((minX + maxX) * 0.5f, panel.x + panel.w * 0.5f, 3.0f);
+    }
+    vel::Screen::setSize(1280, 720);
+}
+
 }  // namespace
 }  // namespace test

@@ -251,7 +251,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         if (px < 1 || px > maxPx) continue;
         DrawItem it;
         it.kind = DrawItem::Kind::Text;
-        it.name = l->text;
+        it.name = l->shownText();
         it.fontPx = px;
         it.align = l->alignment;
         it.x = p.cx;
@@ -301,7 +301,7 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
             if (txt->text.empty()) continue;
             DrawItem it;
             it.kind = DrawItem::Kind::Text;
-            it.name = txt->text;
+            it.name = txt->shownText();
             it.fontPx = txt->fontSize * e.unit;
             if (it.fontPx < 1) continue;
             it.align = txt->alignment;
