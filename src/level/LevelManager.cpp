@@ -103,6 +103,8 @@ void LevelManager::awake() {
     // 8–10: the control panel and shelf, the coins' places, the per-level state.
     vel::GameObject* panel = e.instantiate(cPanel, {0, -1, 0});
     vel::GameObject* shelfObj = e.instantiate(shelf, {0, 0, -1});
+    // The shelf's brass plate names the level (a scene that is not a level leaves it plain).
+    if (levelName.size() <= 3) setText(shelfObj->findDescendant("Level Number"), std::to_string(levelNumber));
     const char* coinNames[] = {"Coin1(Clone)", "Coin2(Clone)", "Coin3(Clone)"};
     vel::Vec3* coinPositions[] = {&coin1Position, &coin2Position, &coin3Position};
     for (int i = 0; i < 3; ++i)

@@ -14,7 +14,7 @@ class Part;
 class TouchBox final : public vel::Behaviour {
 public:
     /// World height of the lit area behind a waiting part: a shelf cubby's opening.
-    static constexpr float kOpeningHeight = 1.0f;
+    static constexpr float kOpeningHeight = 1.08f;
 
     void update() override;
 

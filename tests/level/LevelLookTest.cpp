@@ -10,6 +10,7 @@
 #include "level/LevelFixture.h"
 #include "platform/device/Screenshot.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
 
 namespace test {
 namespace {
@@ -102,6 +103,24 @@ TEST_F(LevelLookTest, TheIntroTitleIsCentredOverThePanel) {
         EXPECT_NEAR((minX + maxX) * 0.5f, panel.x + panel.w * 0.5f, 3.0f);
     }
     vel::Screen::setSize(1280, 720);
+}
+
+// The brass plate at the shelf's left end names the level, inside the plate.
+TEST_F(LevelLookTest, TheShelfsPlateNamesTheLevel) {
+    open("8");
+    vel::GameObject& plate = *object("Parts Shelf(Clone)").find("Cubbies/Level Number");
+    EXPECT_EQ(plate.getComponent<vel::TextLabel>()->text, "8");
+    vel::DrawList list;
+    engine->system<vel::RenderWorld>().buildDrawList(1280, 720, list);
+    const vel::DrawItem* drawn = nullptr;
+    for (const auto& it : list.items)  // the world's items come first, the intro's title later
+        if (!drawn && it.kind == vel::DrawItem::Kind::Text && it.name == "Level 8") drawn = &it;
+    ASSERT_NE(drawn, nullptr);
+    // The plate is 1.4 x 0.52 around (-7.51, -4.12): the line's centre on it, its height inside it.
+    Vec2 at = px({-7.51f, -4.12f, 0}, 1280, 720);
+    EXPECT_NEAR(drawn->x, at.x, 2.0f);
+    EXPECT_NEAR(drawn->y + drawn->h * 0.5f, at.y, 2.0f);
+    EXPECT_LT(drawn->h, 0.52f * 72);
 }
 
 }  // namespace
