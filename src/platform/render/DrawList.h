@@ -10,7 +10,7 @@
 namespace vel {
 
 /// The house-style shapes of the overlays (dialog, leaderboard), drawn by the painter at any size.
-enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue };
+enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, Badge };
 
 struct DrawItem {
     enum class Kind { Sprite, Text, Shape, Fill };

@@ -13,9 +13,10 @@ struct OverlayView {
     enum class Kind { Dialog, Leaderboard };
     struct Button {
         int id = 0;
-        std::string label;
+        std::string label;  // what the runner and tests name it by; drawn unless it has an icon
         ScreenRect rect;
         bool primary = false;
+        std::string icon;  // a picture drawn instead of a labelled button ("button-close")
     };
     struct Row {
         std::string rank, name, score;
@@ -24,8 +25,14 @@ struct OverlayView {
     Kind kind = Kind::Dialog;
     /// Screen pixels per reference pixel (the overlays are laid out for a 1920 × 1080 screen).
     float unit = 1;
-    ScreenRect panel, titleRect, bodyRect, rowsRect;
+    ScreenRect panel, titleRect, bodyRect, rowsRect, headerRect;
     std::string title, body;
+    /// A picture for the panel (the game's screen panel, its title on the blue band in white);
+    /// empty: the plain cream panel with the title in ink.
+    std::string panelPicture;
+    /// Column headings over the rows (rank, name, score); the rows under them, rowsRect each, one
+    /// below the other.
+    Row header;
     std::vector<Row> rows;
     std::vector<Button> buttons;
 

@@ -345,24 +345,47 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
     DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
     dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
     out.items.push_back(dim);
-    DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
-    panel.shape = ShapeStyle::Panel;
-    out.items.push_back(panel);
-    text(view->titleRect, view->title, 64, ink, TextAlign::Center);
-    if (!view->rows.empty()) {
-        DrawItem row = box(view->rowsRect, DrawItem::Kind::Shape);
+    if (!view->panelPicture.empty()) {
+        const ScreenRect& p = view->panel;
+        DrawItem panel = spriteItem(view->panelPicture, p.x + p.w * 0.5f, height - (p.y + p.h * 0.5f), p.w, p.h, 0);
+        out.items.push_back(panel);
+        text(view->titleRect, view->title, 72, white, TextAlign::Center);
+    } else {
+        DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
+        panel.shape = ShapeStyle::Panel;
+        out.items.push_back(panel);
+        text(view->titleRect, view->title, 64, ink, TextAlign::Center);
+    }
+    float u = view->unit;
+    // Columns: the rank's badge at the left, the name after it, the score at the right end.
+    auto columns = [&](const ScreenRect& r, const OverlayView::Row& row, float px, Color c) {
+        text({r.x + 20 * u, r.y, 110 * u, r.h}, row.rank, px, c, TextAlign::Center);
+        text({r.x + 170 * u, r.y, 300 * u, r.h}, row.name, px, c, TextAlign::Left);
+        text({r.x + r.w - 340 * u, r.y, 300 * u, r.h}, row.score, px, c, TextAlign::Right);
+    };
+    if (!view->header.rank.empty()) columns(view->headerRect, view->header, 34, {0.612f, 0.58f, 0.541f, 1});
+    for (size_t i = 0; i < view->rows.size(); ++i) {
+        ScreenRect rr = view->rowsRect;
+        rr.y -= static_cast<float>(i) * (rr.h + 16 * u);
+        DrawItem row = box(rr, DrawItem::Kind::Shape);
         row.shape = ShapeStyle::Row;
         out.items.push_back(row);
-        const ScreenRect& rr = view->rowsRect;
-        float u = view->unit;
-        for (const auto& r : view->rows) {
-            text({rr.x + 40 * u, rr.y, 120 * u, rr.h}, r.rank, 56, ink, TextAlign::Left);
-            text({rr.x + 170 * u, rr.y, 400 * u, rr.h}, r.name, 56, ink, TextAlign::Left);
-            text({rr.x + rr.w - 340 * u, rr.y, 300 * u, rr.h}, r.score, 64, ink, TextAlign::Right);
-        }
+        DrawItem badge = box({rr.x + 26 * u, rr.y + (rr.h - 92 * u) * 0.5f, 98 * u, 98 * u}, DrawItem::Kind::Shape);
+        badge.shape = ShapeStyle::Badge;
+        out.items.push_back(badge);
+        columns(rr, view->rows[i], 56, ink);
     }
     text(view->bodyRect, view->body, 44, ink, TextAlign::Center);
     for (const auto& b : view->buttons) {
+        if (!b.icon.empty()) {
+            // A round picture button, darker and a little smaller while held, as interface buttons are.
+            float k = pressed == b.id ? kPressedScale : 1.0f;
+            DrawItem it = spriteItem(b.icon, b.rect.x + b.rect.w * 0.5f, height - (b.rect.y + b.rect.h * 0.5f),
+                                     b.rect.w * k, b.rect.h * k, 0);
+            if (pressed == b.id) it.color = kPressedTint;
+            out.items.push_back(it);
+            continue;
+        }
         DrawItem it = box(b.rect, DrawItem::Kind::Shape);
         it.shape = b.primary ? ShapeStyle::ButtonGo : ShapeStyle::ButtonBlue;
         it.pressed = pressed == b.id;
