@@ -1,5 +1,6 @@
 #include "level/LevelButtons.h"
 
+#include "core/BackKey.h"
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
 #include "platform/Engine.h"
@@ -28,6 +29,16 @@ void LevelButtons::onPointerDown() {
     else if (buttonName == "CPanel Pause")
         Pause();
     // "CPanel Skip": the skip through a rewarded video is not in the game yet; the press does nothing.
+}
+
+void LevelButtons::update() {
+    // Only a running level pauses from the keys, and only while nothing covers it.
+    if (gameObject().name != "CPanel Pause" || !LevelManager::levelStarted) return;
+    if (LevelManager::canvasDisplayed || LevelManager::levelCompleted) return;
+    if (core::takeBackKey()) {
+        buttonName = gameObject().name;
+        Pause();
+    }
 }
 
 void LevelButtons::showSprite(const vel::SpriteRef& sprite) {
