@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIButton.h"
@@ -155,6 +156,11 @@ void RenderWorld::add(Canvas* c) {
     canvases_.push_back(c);
 }
 void RenderWorld::remove(Canvas* c) { eraseOne(canvases_, c); }
+void RenderWorld::add(ParticleBurst* p) {
+    p->sequence_ = ++sequence_;
+    bursts_.push_back(p);
+}
+void RenderWorld::remove(ParticleBurst* p) { eraseOne(bursts_, p); }
 
 Camera* RenderWorld::mainCamera() const {
     Camera* first = nullptr;
@@ -243,6 +249,28 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         it.color = s->color;
         keyed.push_back({t.position().z, s->sortingOrder, s->sequence(), std::move(it)});
     }
+    // A burst's pieces are drawn as sprites, upright pictures turned and scaled about their centres,
+    // all at the burst object's z and sorting order.
+    std::vector<ParticleBurst::Shown> pieces;
+    const Vec3 c = cam.transform().position();
+    for (ParticleBurst* b : bursts_) {
+        if (!b->isActiveAndEnabled()) continue;
+        pieces.clear();
+        b->shown(pieces);
+        float z = b->transform().position().z;
+        for (const ParticleBurst::Shown& s : pieces) {
+            if (!s.sprite || s.sprite->empty() || s.color.a <= 0) continue;
+            Vec2 size = library.size(s.sprite->name);
+            float w = size.x * s.scale * ppu, h = size.y * s.scale * ppu;
+            if (w < 0.5f || h < 0.5f || w > maxPx || h > maxPx) continue;
+            float cx = (s.position.x - c.x) * ppu + width * 0.5f, cy = height * 0.5f - (s.position.y - c.y) * ppu;
+            if (offScreen(cx, cy, w, h, width, height)) continue;
+            float a = std::fmod(s.angle, 360.0f);
+            DrawItem it = spriteItem(s.sprite->name, cx, cy, w, h, std::fabs(a) < 1e-3f ? 0 : -a);
+            it.color = s.color;
+            keyed.push_back({z, b->sortingOrder, b->sequence(), std::move(it)});
+        }
+    }
     for (TextLabel* l : labels_) {
         if (!l->visible()) continue;
         const Transform& t = l->transform();
@@ -262,7 +290,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         it.color = l->color;
         keyed.push_back({t.position().z, l->sortingOrder, l->sequence(), std::move(it)});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.z != b.z) return a.z > b.z;
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
