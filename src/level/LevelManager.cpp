@@ -181,8 +181,9 @@ void LevelManager::fixedUpdate() {
 
 void LevelManager::celebrate() {
     core::playOneShot(clearJingle, core::kClickVolume);
-    if (clearBurst.empty()) return;
     vel::Engine& e = engine();
+    // A data folder without the burst (a stand-in for tests, a mod) wins without confetti.
+    if (clearBurst.empty() || !e.loader().templateExists(clearBurst.name)) return;
     std::vector<vel::GameObject*> goals = e.findAllWithTag("Goal");
     if (goals.empty()) return;
     // The goal each target that got there is nearest to (the one it touched); scene order throughout.
