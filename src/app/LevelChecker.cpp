@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/AppFrame.h"
+#include "app/LevelLayout.h"
 #include "core/LevelManager.h"
 #include "core/StoredKeys.h"
 #include "game/Registration.h"
@@ -378,6 +379,12 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
         rep.problems.push_back(s);
     };
 
+    // Every screen shape: what the machine needs is seen, and clear of the panel and the shelf.
+    LayoutResult layout = checkLayout(data, level);
+    for (const std::string& p : layout.problems) problem("layout: " + p);
+    const std::string layoutText =
+        layout.loaded ? "  shapes: " + std::to_string(layout.shapesPassed) + "/" + std::to_string(std::size(kScreenShapes)) + " fit" : "";
+
     Outcome bare = runLevel(data, level, nullptr, {});
     rep.gameSeconds += bare.gameSeconds;
     std::string bareText;
@@ -460,7 +467,7 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
     }
     if (!bare.wrong.empty()) solText += "  wrong: " + std::to_string(bare.wrong.size()) + " fail";
 
-    rep.line = "level " + level + ": " + (rep.ok ? "PASS" : "FAIL") + "  " + bareText + solText;
+    rep.line = "level " + level + ": " + (rep.ok ? "PASS" : "FAIL") + "  " + bareText + layoutText + solText;
     return rep;
 }
 

@@ -436,6 +436,15 @@ RunResult Runner::expect(const Command& c) {
             return fail("it is at " + formatNumber(p.x) + " " + formatNumber(p.y) + ", " +
                         formatDistance(std::sqrt(dx * dx + dy * dy)) + " away");
         }
+        case Op::ExpectAngle: {
+            vel::GameObject* o = findPreferActive(engine_, c.name);
+            if (!o) return fail("no object named \"" + c.name + "\"");
+            // The world angle reads 0 to 360: -30 and 330 are the same tilt.
+            float a = o->transform().eulerZ();
+            float off = std::fabs(std::remainder(a - c.x, 360.0f));
+            if (off <= c.tolerance) return {};
+            return fail("it stands at " + formatNumber(a) + " degrees, " + formatNumber(off) + " off");
+        }
         case Op::ExpectLog: {
             const auto& lines = vel::Log::lines();
             size_t from = std::min(logMark_, lines.size());

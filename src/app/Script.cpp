@@ -95,6 +95,7 @@ const CommandForm kCommandForms[] = {
     {"expect active", Op::ExpectActive, "expect active NAME"},
     {"expect inactive", Op::ExpectInactive, "expect inactive NAME"},
     {"expect position", Op::ExpectPosition, "expect position NAME X Y [TOLERANCE]"},
+    {"expect angle", Op::ExpectAngle, "expect angle NAME DEGREES [TOLERANCE]"},
     {"expect log", Op::ExpectLog, "expect log TEXT (quote text with spaces)"},
     {"expect event", Op::ExpectEvent, "expect event NAME [FIELD VALUE]..."},
     {"expect sound", Op::ExpectSound, "expect sound CLIP"},
@@ -252,6 +253,16 @@ bool parseLine(std::string_view text, int n, Command& out) {
             c.tolerance = kDefaultPositionTolerance;
             if (a.size() == 4) {
                 c.tolerance = number(3, "TOLERANCE");
+                if (c.tolerance < 0) throw bad("TOLERANCE must not be negative");
+            }
+            break;
+        case Op::ExpectAngle:
+            if (a.size() != 2 && a.size() != 3) throw bad("needs 2 or 3 arguments, has " + std::to_string(a.size()));
+            c.name = name(0);
+            c.x = number(1, "DEGREES");
+            c.tolerance = kDefaultAngleTolerance;
+            if (a.size() == 3) {
+                c.tolerance = number(2, "TOLERANCE");
                 if (c.tolerance < 0) throw bad("TOLERANCE must not be negative");
             }
             break;

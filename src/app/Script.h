@@ -37,6 +37,7 @@ enum class Op {
     ExpectActive,
     ExpectInactive,
     ExpectPosition,
+    ExpectAngle,
     ExpectLog,
     ExpectEvent,
     ExpectSound,
@@ -81,6 +82,8 @@ private:
 
 /// Default distance for `expect position` without a tolerance, in world units.
 constexpr float kDefaultPositionTolerance = 0.001f;
+/// Default difference for `expect angle` without a tolerance, in degrees.
+constexpr float kDefaultAngleTolerance = 0.01f;
 
 /// Checks every line of a script and returns its commands; throws ScriptError at the first bad line.
 std::vector<Command> parseScript(std::string_view text);

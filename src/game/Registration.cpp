@@ -3,6 +3,13 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/AlarmClock.h"
+#include "devices/BalancerTopLeft.h"
+#include "devices/BalancerTopRight.h"
+#include "devices/Magnet.h"
+#include "devices/MoveToPosition.h"
+#include "devices/Pinball.h"
+#include "devices/Trampoline.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
 #include "frontend/Company.h"
@@ -17,6 +24,14 @@
 #include "frontend/UIRateNoThanks.h"
 #include "frontend/UIRateRateButton.h"
 #include "frontend/UIRateRemind.h"
+#include "guidance/Robot.h"
+#include "guidance/RobotAudio.h"
+#include "guidance/RobotCongrats.h"
+#include "guidance/RobotLevelIntro.h"
+#include "guidance/RobotTalk.h"
+#include "guidance/TutorialLevel1.h"
+#include "guidance/TutorialLevel2.h"
+#include "guidance/TutorialLevelSelect.h"
 #include "level/Coin.h"
 #include "level/CoinLevelClear.h"
 #include "level/GUILevelClearCoins.h"
@@ -35,6 +50,7 @@
 #include "parts/TouchBox.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/anim/StateBehaviour.h"
 #include "services/UAReporting.h"
 
 namespace game {
@@ -70,6 +86,14 @@ void registerGameTypes(vel::Registry& r) {
     r.add<parts::PartNew>("PartNew");
     r.add<parts::PrefabInfo>("PrefabInfo");
     r.add<level::TargetObject>("TargetObject");
+    // Contraption devices: the toy box.
+    r.add<devices::BalancerTopLeft>("BalancerTopLeft");
+    r.add<devices::BalancerTopRight>("BalancerTopRight");
+    r.add<devices::Pinball>("Pinball");
+    r.add<devices::Trampoline>("Trampoline");
+    r.add<devices::Magnet>("Magnet");
+    r.add<devices::AlarmClock>("AlarmClock");
+    r.add<devices::MoveToPosition>("MoveToPosition");
     // In-level screens, coins and the rating prompt.
     r.add<level::Coin>("Coin");
     r.add<level::GUILevelClearCoins>("GUILevelClearCoins");
@@ -78,6 +102,15 @@ void registerGameTypes(vel::Registry& r) {
     r.add<frontend::UIRateRateButton>("UIRateRateButton");
     r.add<frontend::UIRateNoThanks>("UIRateNoThanks");
     r.add<frontend::UIRateRemind>("UIRateRemind");
+    // Guidance: the robot host, its animator's talking state, and the tutorials' pointer hands.
+    r.add<guidance::Robot>("Robot");
+    r.add<guidance::RobotCongrats>("RobotCongrats");
+    r.add<guidance::RobotLevelIntro>("RobotLevelIntro");
+    r.add<guidance::RobotAudio>("RobotAudio");
+    vel::registerStateBehaviour<guidance::RobotTalk>("RobotTalk");
+    r.add<guidance::TutorialLevelSelect>("TutorialLevelSelect");
+    r.add<guidance::TutorialLevel1>("TutorialLevel1");
+    r.add<guidance::TutorialLevel2>("TutorialLevel2");
 }
 
 void startUp(vel::Engine& /*engine*/) {

@@ -138,6 +138,8 @@ expect missing Board/Ghost
 expect position Peg 1.5 2
 expect position Twin 4 4        # the active one
 expect position Ball -2.0004 3 0.001
+expect angle Ball 45
+expect angle Ball -314.995 0.01  # the same tilt, read either way
 set pref TL 52
 set pref Volume 0.1
 set pref PreviousScene "UI02 Game Title"
@@ -164,7 +166,7 @@ expect event levelCompleted
 expect event levelCompleted coinsCollected 2 levelCompleted 3
 )");
     EXPECT_TRUE(r.ok()) << r.line << ": " << r.source << ": " << r.message;
-    EXPECT_EQ(runner->expectationsHeld(), 25);
+    EXPECT_EQ(runner->expectationsHeld(), 27);
     EXPECT_EQ(engine->time().frameCount, 31u);
     EXPECT_EQ(shared().coins, 3);
     EXPECT_EQ(shared().title, "Level 7");
@@ -196,6 +198,7 @@ TEST_F(RunnerTest, AFailedExpectationStopsTheRunAndSaysWhatWasSeen) {
         {"expect active Ghost", "no object named \"Ghost\""},
         {"expect inactive Board/Peg", "it is active"},
         {"expect position Peg 1.5 2.01", "it is at 1.5 2, 0.01 away"},
+        {"expect angle Ball 44.5 0.1", "it stands at 45 degrees, 0.5 off"},
         {"frames 1\nexpect log NOPE", "1 line since the mark:\n    PROBE START"},
         {"frames 1\nmark\nexpect log \"PROBE START\"", "0 lines since the mark"},
         {"wait 0.5\nexpect event levelCompleted coinsCollected 9",

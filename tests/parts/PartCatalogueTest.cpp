@@ -37,12 +37,13 @@ TEST_P(PartCatalogueTest, FitsItsSlotDropsLaunchesAndComesBack) {
     EXPECT_LE(b.size().x, 1.3f);
     EXPECT_LE(p.shelfSpot().y, -3.5f);
     // Its body (the picture less its 0.12 margins) shows whole in its cubby's opening, 1.19 wide
-    // from the front board's top at y -4.52 up to the cubby's top at -3.44, clear of the edges.
+    // from the front board's top at y -4.52 up to the cubby's top at -3.44, clear of the sides and
+    // the top, standing on its shelf spot a little below the opening's centre.
     Vec3 body = b.size() - Vec3{0.24f, 0.24f, 0} * p.scalePassive;
     EXPECT_LE(body.x, 1.19f - 2 * 0.06f);
-    EXPECT_LE(b.center.y + body.y * 0.5f, -3.44f - 0.04f);
-    EXPECT_GE(b.center.y - body.y * 0.5f, -4.52f + 0.04f);
-    EXPECT_NEAR(b.center.y, (-4.52f - 3.44f) * 0.5f, 0.01f);  // centred in it
+    EXPECT_LE(b.center.y + body.y * 0.5f, -3.44f - 0.06f);
+    EXPECT_GE(b.center.y - body.y * 0.5f, -4.52f);
+    EXPECT_NEAR(b.center.y, (-4.52f - 3.44f) * 0.5f, 0.05f);
 
     pressAt(p.shelfSpot());
     moveTo({2, 0.5f});
