@@ -26,6 +26,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Services.h"
+#include "services/AdsScripts.h"
 
 namespace app {
 
@@ -269,6 +270,7 @@ struct Outcome {
     float closest = std::numeric_limits<float>::infinity();  // a target's nearest approach to a goal
     double gameSeconds = 0;
     bool hasSolution = false;
+    bool hasAds = false;  // the "AdsScripts" controller the skip button's video needs
     // The level's solutions and wrong placements, as its data has them.
     std::vector<level::SolutionEntry> solutions, wrong;
 };
@@ -310,6 +312,8 @@ Outcome runLevel(const std::filesystem::path& data, const std::string& level, co
         engine.system<AppFrame>();
         game::startUp(engine);
         engine.loadSceneNow(level);
+        const vel::GameObject* ads = engine.find("AdsScripts");
+        out.hasAds = ads && ads->getComponent<services::AdsScripts>();
         if (const level::LevelSolution* s = solutionData(engine)) {
             out.hasSolution = true;
             out.solutions = s->solutions;
@@ -402,6 +406,9 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
     const std::vector<level::SolutionEntry>& solutions = bare.solutions;
     if (!bare.hasSolution && bare.error.find("data error") == std::string::npos)
         problem("the level has no \"Solution\" object with a LevelSolution");
+    // Every level scene carries the ad controller, or its skip button's video never plays.
+    if (!bare.hasAds && bare.error.find("data error") == std::string::npos)
+        problem("the level has no \"AdsScripts\" object with an AdsScripts (the skip button's video)");
 
     std::string solText;
     int bestCoins = -1;

@@ -24,6 +24,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
 
 namespace app {
 namespace {
@@ -201,6 +202,12 @@ RunResult Runner::execute(const Command& c) {
             if (!f->set(c.value))
                 return bad("the field \"" + c.name + "\" holds " + describeValue(f->get()) + ", the script gives " +
                            describeValue(c.value));
+            return {};
+        }
+        case Op::Network: {
+            auto* ads = dynamic_cast<vel::LocalAds*>(&vel::Services::ads());
+            if (!ads) return bad("the advertising service in use is not the local one: it has no network to switch");
+            ads->setOnline(c.count == 1);
             return {};
         }
         case Op::Mark:
@@ -487,9 +494,33 @@ RunResult Runner::expect(const Command& c) {
             for (size_t i = from; i < sounds->size() && i < from + 10; ++i) seen += " " + (*sounds)[i].clip;
             return fail(seen);
         }
+        case Op::ExpectOverlay:
+            return expectOverlay(c);
         default:
             return bad("not an expectation");
     }
+}
+
+RunResult Runner::expectOverlay(const Command& c) const {
+    auto fail = [&](const std::string& seen) { return RunResult{RunStatus::Failed, 0, "", seen}; };
+    std::optional<vel::OverlayView> view = vel::currentOverlay(vel::Screen::width(), vel::Screen::height());
+    if (!view) return c.name == "none" ? RunResult{} : fail("no overlay is up");
+    const char* kind = view->kind == vel::OverlayView::Kind::Dialog    ? "dialog"
+                       : view->kind == vel::OverlayView::Kind::Video   ? "video"
+                                                                       : "leaderboard";
+    // Everything the overlay writes on the screen, to look the text up in and to report.
+    std::vector<std::string> texts = {view->title, view->body, view->badgeText, view->timeText};
+    for (const auto& b : view->buttons) texts.push_back(b.label);
+    std::string shown;
+    for (const std::string& t : texts)
+        if (!t.empty()) shown += (shown.empty() ? "" : ", ") + ("\"" + t + "\"");
+    const std::string seen = std::string("the overlay is a ") + kind + (shown.empty() ? "" : " showing " + shown);
+    if (c.name != kind) return fail(seen);
+    const std::string& text = std::get<std::string>(c.value);
+    if (text.empty()) return {};
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return {};
+    return fail(seen);
 }
 
 std::string Runner::dumpJson() const { return app::dumpJson(engine_); }

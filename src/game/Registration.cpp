@@ -51,16 +51,18 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/anim/StateBehaviour.h"
+#include "services/AdsScripts.h"
 #include "services/UAReporting.h"
 
 namespace game {
 
 void registerGameTypes(vel::Registry& r) {
-    // Level play: set-up, run and clear, the control panel, analytics.
+    // Level play: set-up, run and clear, the control panel and its skip, analytics, the rewarded video.
     r.add<core::LevelManager>("LevelManager");
     r.add<level::LevelButtons>("LevelButtons");
     r.add<level::LevelSolution>("LevelSolution");
     r.add<services::UAReporting>("UAReporting");
+    r.add<services::AdsScripts>("AdsScripts");
     // App start, title, level select (frontend).
     r.add<core::GameManager>("GameManager");
     r.add<core::TitleManager>("TitleManager");

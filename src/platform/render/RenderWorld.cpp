@@ -14,6 +14,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/render/VideoOverlay.h"
 
 namespace vel {
 
@@ -216,9 +217,13 @@ void RenderWorld::buildDrawList(int width, int height, DrawList& out) const {
     out.items.clear();
     Camera* cam = mainCamera();
     out.background = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    if (cam) buildWorld(width, height, out);
-    buildInterface(width, height, out);
-    buildOverlay(width, height, out);
+    // The rewarded video covers the whole screen: nothing under it needs drawing.
+    std::optional<OverlayView> overlay = currentOverlay(width, height);
+    if (!overlay || overlay->kind != OverlayView::Kind::Video) {
+        if (cam) buildWorld(width, height, out);
+        buildInterface(width, height, out);
+    }
+    if (overlay) buildOverlay(*overlay, width, height, out);
 }
 
 void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
@@ -343,9 +348,8 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
     }
 }
 
-void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
-    std::optional<OverlayView> view = currentOverlay(width, height);
-    if (!view) return;
+void RenderWorld::buildOverlay(const OverlayView& shown, int width, int height, DrawList& out) const {
+    const OverlayView* view = &shown;
     const PointerInput* input = engine_.findSystem<PointerInput>();
     int pressed = input ? input->pressedOverlayButton() : 0;
     auto box = [&](const ScreenRect& r, DrawItem::Kind kind) {
@@ -370,22 +374,22 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
     const Color ink{0.169f, 0.137f, 0.251f, 1};
     const Color white{1, 1, 1, 1};
 
-    DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
-    dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
-    out.items.push_back(dim);
-    if (!view->panelPicture.empty()) {
-        const ScreenRect& p = view->panel;
-        DrawItem panel = spriteItem(view->panelPicture, p.x + p.w * 0.5f, height - (p.y + p.h * 0.5f), p.w, p.h, 0);
-        out.items.push_back(panel);
-        text(view->titleRect, view->title, 72, white, TextAlign::Center);
+    if (view->kind == OverlayView::Kind::Video) {
+        buildVideoPicture(*view, library_, width, height, out);
     } else {
+        DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
+        dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
+        out.items.push_back(dim);
+    }
+    const bool onPanel = view->panel.w > 0;
+    if (onPanel) {
         DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
         panel.shape = ShapeStyle::Panel;
         out.items.push_back(panel);
-        text(view->titleRect, view->title, 64, ink, TextAlign::Center);
     }
+    text(view->titleRect, view->title, 60, white, TextAlign::Center);  // on the panel's blue band
     float u = view->unit;
-    // Columns: the rank's badge at the left, the name after it, the score at the right end.
+    // Columns: the rank on its badge at the left, the name after it, the score at the right end.
     auto columns = [&](const ScreenRect& r, const OverlayView::Row& row, float px, Color c) {
         text({r.x + 20 * u, r.y, 110 * u, r.h}, row.rank, px, c, TextAlign::Center);
         text({r.x + 170 * u, r.y, 300 * u, r.h}, row.name, px, c, TextAlign::Left);
@@ -399,11 +403,11 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
         row.shape = ShapeStyle::Row;
         out.items.push_back(row);
         DrawItem badge = box({rr.x + 26 * u, rr.y + (rr.h - 92 * u) * 0.5f, 98 * u, 98 * u}, DrawItem::Kind::Shape);
-        badge.shape = ShapeStyle::Badge;
+        badge.shape = ShapeStyle::RankBadge;
         out.items.push_back(badge);
         columns(rr, view->rows[i], 56, ink);
     }
-    text(view->bodyRect, view->body, 44, ink, TextAlign::Center);
+    text(view->bodyRect, view->body, 44, onPanel ? ink : white, TextAlign::Center);
     for (const auto& b : view->buttons) {
         if (!b.icon.empty()) {
             // A round picture button, darker and a little smaller while held, as interface buttons are.
@@ -415,7 +419,9 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
             continue;
         }
         DrawItem it = box(b.rect, DrawItem::Kind::Shape);
-        it.shape = b.primary ? ShapeStyle::ButtonGo : ShapeStyle::ButtonBlue;
+        it.shape = b.tone == OverlayView::Tone::Go     ? ShapeStyle::ButtonGo
+                   : b.tone == OverlayView::Tone::Stop ? ShapeStyle::ButtonRed
+                                                               : ShapeStyle::ButtonBlue;
         it.pressed = pressed == b.id;
         out.items.push_back(it);
         ScreenRect label = b.rect;

@@ -23,6 +23,7 @@ class SpriteRenderer;
 class TextLabel;
 class UIElement;
 class UIButton;
+struct OverlayView;
 class SpriteLibrary;
 
 class RenderWorld final : public Subsystem {
@@ -74,7 +75,7 @@ public:
 private:
     void buildWorld(int width, int height, DrawList& out) const;
     void buildInterface(int width, int height, DrawList& out) const;
-    void buildOverlay(int width, int height, DrawList& out) const;
+    void buildOverlay(const OverlayView& view, int width, int height, DrawList& out) const;
 
     Engine& engine_;
     // Taken when made: a subsystem created during a phase would upset the engine's loop over them.
