@@ -328,6 +328,10 @@ RunResult Runner::pointer(const Command& c) {
         case Op::Touches:
             input.setExtraTouches(c.count);
             return {};
+        case Op::Key:
+            input.keyDown(c.name == "Escape" ? vel::Key::Escape : vel::Key::Back);
+            runFrames(1);
+            return {};
         default:
             return bad("not a pointer command");
     }
