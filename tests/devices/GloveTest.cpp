@@ -222,8 +222,8 @@ TEST_P(BoxerGloveTest, AContactWhileNothingRunsDoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Twins, BoxerGloveTest,
                          ::testing::Values(Twin{"Device Boxer Glove", "Boxer Glove", 1, false},
                                            Twin{"Device Boxer Glove Left", "Boxer Glove Left", -1, true}),
-                         [](const auto& info) {
-                             return std::string(info.param.side > 0 ? "Right" : "Left");
+                         [](const auto& p) {
+                             return std::string(p.param.side > 0 ? "Right" : "Left");
                          });
 
 // ---------- the travelling fist ----------
