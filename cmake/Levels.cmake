@@ -8,7 +8,7 @@ foreach(scene IN LISTS VELLINOR_LEVEL_SCENES)
   if(NOT name MATCHES "^[0-9]+$")
     continue()
   endif()
-  add_test(NAME "level.${name}" COMMAND $<TARGET_FILE:vellinor> --data ${CMAKE_SOURCE_DIR}/data --check-levels ${name})
+  add_test(NAME "level.${name}" COMMAND $<TARGET_FILE:vellinor> --data ${CMAKE_SOURCE_DIR}/data --check-levels ${name} --jitter 0 --shortcuts 0 --jobs 1)
   set_tests_properties("level.${name}" PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
     TIMEOUT 300)
