@@ -17,6 +17,14 @@
 #include "frontend/UIRateNoThanks.h"
 #include "frontend/UIRateRateButton.h"
 #include "frontend/UIRateRemind.h"
+#include "guidance/Robot.h"
+#include "guidance/RobotAudio.h"
+#include "guidance/RobotCongrats.h"
+#include "guidance/RobotLevelIntro.h"
+#include "guidance/RobotTalk.h"
+#include "guidance/TutorialLevel1.h"
+#include "guidance/TutorialLevel2.h"
+#include "guidance/TutorialLevelSelect.h"
 #include "level/Coin.h"
 #include "level/CoinLevelClear.h"
 #include "level/GUILevelClearCoins.h"
@@ -35,6 +43,7 @@
 #include "parts/TouchBox.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/anim/StateBehaviour.h"
 #include "services/UAReporting.h"
 
 namespace game {
@@ -78,6 +87,15 @@ void registerGameTypes(vel::Registry& r) {
     r.add<frontend::UIRateRateButton>("UIRateRateButton");
     r.add<frontend::UIRateNoThanks>("UIRateNoThanks");
     r.add<frontend::UIRateRemind>("UIRateRemind");
+    // Guidance: the robot host, its animator's talking state, and the tutorials' pointer hands.
+    r.add<guidance::Robot>("Robot");
+    r.add<guidance::RobotCongrats>("RobotCongrats");
+    r.add<guidance::RobotLevelIntro>("RobotLevelIntro");
+    r.add<guidance::RobotAudio>("RobotAudio");
+    vel::registerStateBehaviour<guidance::RobotTalk>("RobotTalk");
+    r.add<guidance::TutorialLevelSelect>("TutorialLevelSelect");
+    r.add<guidance::TutorialLevel1>("TutorialLevel1");
+    r.add<guidance::TutorialLevel2>("TutorialLevel2");
 }
 
 void startUp(vel::Engine& /*engine*/) {

@@ -5,6 +5,7 @@
 
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
+#include "guidance/RobotLevelIntro.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -16,10 +17,6 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-
-#if __has_include("guidance/RobotLevelIntro.h")
-#include "guidance/RobotLevelIntro.h"
-#endif
 
 namespace parts {
 
@@ -38,12 +35,8 @@ constexpr int kCountedLayerB = 17;  // counted while held; its end subtracts not
 
 // The robot host is optional in a level; it leaves once a part is pressed.
 void sendIntroRobotAway(vel::Engine& engine) {
-#if __has_include("guidance/RobotLevelIntro.h")
     if (vel::GameObject* robot = engine.find("Robot Level Intro"))
         if (auto* intro = robot->getComponent<guidance::RobotLevelIntro>()) intro->hideRobot = true;
-#else
-    (void)engine;
-#endif
 }
 }  // namespace
 

@@ -265,6 +265,17 @@ Vec3 DataLoader::templatePosition(const std::string& name) {
     return p;
 }
 
+float DataLoader::templateRotation(const std::string& name) {
+    const Json& root = templateJson(name)["object"];
+    if (!root.contains("rotation")) return 0;
+    LoadContext ctx{"templates/" + name + ".json", "", "rotation", dataDir_, nullptr};
+    const Json& r = root["rotation"];
+    if (r.is_number()) return r.get<float>();
+    Vec3 e;
+    readField(r, e, ctx);
+    return e.z;
+}
+
 std::unique_ptr<GameObject> DataLoader::buildInstance(const std::string& templateName, const std::string& file,
                                                       const std::string& path, int depth) {
     if (depth > 16) throw DataError(file, path, "template", "templates nested too deep (a template that contains itself?)");

@@ -28,7 +28,7 @@ TEST_F(GameClipsTest, EveryEffectTheGameUsesIsSynthesizedWithinLevelLimits) {
                            "hit-rubber",  "hit-glass",  "balloon-pop", "glass-break",  "punch",
                            "cannon-shot", "whoosh",     "spring",      "magnet-hum",   "airship-engine",
                            "alarm-ring",  "robot-jump", "robot-leave", "robot-talk-1", "robot-talk-2",
-                           "clear-jingle"};
+                           "robot-blip",  "clear-jingle"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         const vel::SoundClip* c = clips->effect(n);
