@@ -396,7 +396,7 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
             const RunOutcome& o = result(t);
             const std::string name = "shortcut attempt " + std::to_string(t->index + 1);
             if (!o.error.empty()) {
-                problem(name + ": " + o.error);
+                problem(name + ": " + o.error + (o.placed.empty() ? "" : ", with " + placementsJson(o.placed)));
                 continue;
             }
             if (!o.completed) continue;

@@ -204,7 +204,8 @@ TEST_F(LevelCheckerTest, EachFixtureLevelIsRefusedWithItsOwnMessage) {
 // several worker processes, in level order; a shortcut the level accepts is no fault.
 TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAccepted) {
     writeLevel(kGoodSolution);
-    writeFixture("Checker Shortcut", "2");
+    std::filesystem::rename(data / "scenes" / "1.json", data / "scenes" / "2.json");
+    writeFixture("Checker Shortcut", "1");
     CheckOptions o;
     o.jitter = 2;
     o.shortcuts = 6;
@@ -213,7 +214,7 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     o.jobs = 3;
     EXPECT_EQ(check(three, {"1", "2"}, o), 1) << three;
     EXPECT_EQ(one, three);
-    EXPECT_LT(one.find("level 1: PASS"), one.find("level 2: FAIL")) << one;
+    EXPECT_LT(one.find("level 1: FAIL"), one.find("level 2: PASS")) << one;
     EXPECT_NE(one.find("jitter 2, shortcuts 6, seed 1"), std::string::npos) << one;
 
     std::vector<std::string> problems = problemLines(one);
@@ -222,11 +223,11 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     EXPECT_NE(problems[0].find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
 
     // Any single iron ball is let through.
-    writeFixture("Checker Shortcut", "2",
+    writeFixture("Checker Shortcut", "1",
                  {{"\"solutions\": [", "\"shortcuts\": [{\"note\": \"one ball is enough here\", \"tolerance\": 20, "
                                        "\"placements\": [{\"part\": \"Ball Heavy\", \"at\": [0, 0]}]}],\n   \"solutions\": ["}});
     o.jobs = 1;
-    EXPECT_EQ(check(one, {"2"}, o), 0) << one;
+    EXPECT_EQ(check(one, {"1"}, o), 0) << one;
     EXPECT_NE(one.find("(accepted: one ball is enough here)"), std::string::npos) << one;
 }
 
