@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <ostream>
 
 #include "app/CheckRandom.h"
+#include "app/LevelLayout.h"
 #include "app/LevelRun.h"
 #include "app/Workers.h"
 #include "platform/DataLoader.h"
@@ -38,6 +40,7 @@ struct Task {
 struct LevelPlan {
     std::string name;
     LevelSurvey survey;
+    LayoutResult layout;  // every screen shape
     size_t first = 0, count = 0;  // its tasks
     double surveyWall = 0;
 };
@@ -256,6 +259,13 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
         rep.wallSeconds += outcomes[i].wallSeconds;
     }
 
+    // Every screen shape: what the machine needs is seen, and clear of the panel and the shelf.
+    for (const std::string& l : p.layout.problems) problem("layout: " + l);
+    rep.screenShapes = std::to_string(p.layout.shapesPassed) + " of " + std::to_string(std::size(kScreenShapes));
+    const std::string layoutText = p.layout.loaded ? "  shapes: " + std::to_string(p.layout.shapesPassed) + "/" +
+                                                         std::to_string(std::size(kScreenShapes)) + " fit"
+                                                   : "";
+
     std::string text;
     {
         const RunOutcome& o = result(bare.front());
@@ -268,6 +278,7 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
         } else {
             text = "bare: " + noClear(o);
         }
+        text += layoutText;
     }
 
     int bestCoins = -1;
@@ -461,6 +472,7 @@ int checkLevels(const std::filesystem::path& dataDir, const CheckOptions& option
         LevelPlan& p = plans[i];
         p.name = levels[i];
         p.survey = surveyLevel(dataDir, p.name);
+        p.layout = checkLayout(dataDir, p.name);
         p.surveyWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         p.first = tasks.size();
         if (p.survey.error.empty()) {

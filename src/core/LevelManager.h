@@ -55,13 +55,14 @@ public:
     const std::string& name() const { return levelName; }
     float runTime() const { return totalTime; }
     bool solved() const { return solvedLevel; }
+    /// The template of shelf slot `i` (0 to 9): `part0` ... `part9`.
+    const vel::TemplateRef& partTemplate(int i) const;
 
     static constexpr std::array<float, 10> kSlotPositions = {-5.81f, -4.51f, -3.21f, -1.91f, -0.63f,
                                                              0.66f,  1.96f,  3.25f,  4.55f,  5.85f};
     static constexpr float kClearDelay = 1.75f;
 
 private:
-    const vel::TemplateRef& partTemplate(int i) const;
     const vel::ClipRef* soundtrack(int n) const;
 
     std::string levelName;

@@ -13,6 +13,7 @@
 #include "platform/physics/AreaEffector2D.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -281,6 +282,7 @@ void Part::onPointerDown() {
         return;
 
     objectTouched = true;
+    countSceneryAtPress();
     vel::Transform& t = transform();
     Vec3 p = t.position();
     restZ = p.z;
@@ -483,6 +485,31 @@ void Part::countOverlapBegin(vel::Collider2D& other) {
         if (coin && !partLaunched) collisionCount += 1;
         if (c.layer == kCountedLayerA) collisionCount += 1;
     }
+}
+
+// Layer-13 touches begun before the hold were never counted, yet their ends subtract: a part that
+// started its hold in the ground or on a block could be dropped there. Counting them at the press,
+// as a touch begun during the hold would have been, keeps every end matched by its begin.
+void Part::countSceneryAtPress() {
+    if (collisionCount < 0) collisionCount = 0;  // what the next physics step would do anyway
+    vel::PhysicsWorld* world = engine().findSystem<vel::PhysicsWorld>();
+    if (!world) return;
+    std::vector<vel::Collider2D*> mine;
+    collectReportingColliders(gameObject(), mine);
+    for (vel::Collider2D* own : mine)
+        for (vel::Collider2D* other : world->triggerContacts(*own)) {
+            const vel::GameObject& c = other->gameObject();
+            if (c.layer == kCountedLayerA && !ownsObject(c) && c.tag != "PartControls") collisionCount += 1;
+        }
+}
+
+// The colliders whose contacts this part hears: its own, and its children's that ride on its body.
+void Part::collectReportingColliders(vel::GameObject& o, std::vector<vel::Collider2D*>& out) const {
+    for (vel::Collider2D* c : o.getComponents<vel::Collider2D>()) {
+        vel::Rigidbody2D* rb = c->attachedRigidbody();
+        if (&o == &gameObject() || (rb && &rb->gameObject() == &gameObject())) out.push_back(c);
+    }
+    for (auto& child : o.children()) collectReportingColliders(*child, out);
 }
 
 void Part::countOverlapEnd(vel::Collider2D& other) {

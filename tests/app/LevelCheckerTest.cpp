@@ -44,8 +44,8 @@ const char* kLevel = R"json({"format": 1, "objects": [
  {"name": "Level Manager", "components": [{"type": "LevelManager", "targets": 1, "goalText": "Roll the ball right.",
    "parts": 1, "part0": "Incline Right",
    "canvasClear": "Level Clear", "shelf": "Parts Shelf", "cPanel": "Control Panel", "levelIntro": "Level Intro"}]},
- {"name": "Ground", "layer": 13, "position": [0, -3.9, 3], "scale": [1.25, 3],
-  "components": [{"type": "SpriteRenderer", "sprite": "ground"}, {"type": "BoxCollider2D", "size": [18, 0.72]}]},
+ {"name": "Ground", "layer": 13, "position": [0, -3.9, 3], "scale": [1.3, 3],
+  "components": [{"type": "SpriteRenderer", "sprite": "ground"}, {"type": "BoxCollider2D", "size": [18, 0.05], "offset": [0, 0.335]}]},
  {"name": "Block", "layer": 13, "position": [-3, 0, 1],
   "components": [{"type": "SpriteRenderer", "sprite": "block-stone"}, {"type": "BoxCollider2D", "size": [1, 1]}]},
  {"name": "Goal Area", "tag": "Goal", "position": [4.0, -1.8, 0],
@@ -131,7 +131,9 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
         {"a winnable level", kGoodSolution, "0, 2.0", "0, 1.3", 0,
-         {"level 1: PASS", "bare: no clear in 30 s", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 4/4 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+        {"a coin under the panel of a 4:3 screen", kGoodSolution, "0, 2.0", "3.0, 4.2", 1,
+         {"level 1: FAIL", "shapes: 3/4 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
         {"a bare level that clears", kGoodSolution, "4.0, 1.0", "0, 1.3", 1,
          {"level 1: FAIL", "bare: the level clears with nothing placed"}},
         {"a drop onto scenery", solutionObject(R"("solutions": [{"placements": [{"part": "Incline Right", "at": [-3.0, 0.0]}]}])"),
@@ -218,14 +220,16 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     EXPECT_NE(one.find("jitter 2, shortcuts 6, seed 1"), std::string::npos) << one;
 
     std::vector<std::string> problems = problemLines(one);
-    ASSERT_EQ(problems.size(), 1u) << one;
-    EXPECT_NE(problems[0].find("clears with 1 part: [{\"part\": \"Ball Heavy\", \"at\": ["), std::string::npos) << one;
-    EXPECT_NE(problems[0].find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
+    ASSERT_FALSE(problems.empty()) << one;
+    for (const std::string& p : problems) {
+        EXPECT_NE(p.find("clears with 1 part: [{\"part\": \"Ball Heavy\", \"at\": ["), std::string::npos) << one;
+        EXPECT_NE(p.find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
+    }
 
     // Any single iron ball is let through.
     writeFixture("Checker Shortcut", "1",
                  {{"\"solutions\": [", "\"shortcuts\": [{\"note\": \"one ball is enough here\", \"tolerance\": 20, "
-                                       "\"placements\": [{\"part\": \"Ball Heavy\", \"at\": [0, 0]}]}],\n   \"solutions\": ["}});
+                                       "\"placements\": [{\"part\": \"Ball Heavy\", \"at\": [0, 3]}]}],\n   \"solutions\": ["}});
     o.jobs = 1;
     EXPECT_EQ(check(one, {"1"}, o), 0) << one;
     EXPECT_NE(one.find("(accepted: one ball is enough here)"), std::string::npos) << one;

@@ -46,14 +46,19 @@ protected:
 };
 
 TEST_F(LevelRunTest, TwoTargetsCompleteOnlyWithTheSecondAndABouncingTargetCountsOnce) {
+    const double loaded = now();  // set-up runs as the scene loads
     open("7");
+    seconds(2);  // the player reads the intro screen first: the run time counts it
     playAndStart();
     // Ball A drops into its basket, bounces out of the goal zone and falls back in, long before
     // Ball B arrives.
     int entriesA = 0;
     bool inA = false, bArrived = false, completedBeforeB = false;
-    while (now() < 2.5) {
+    double completedAt = 0;
+    const double started = now();
+    while (now() < started + 2.5) {
         frames(1);
+        if (LevelManager::levelCompleted && completedAt == 0) completedAt = now();
         bool nowIn = object("Ball A").transform().position().y < kBallAInZone;
         if (!bArrived) entriesA += nowIn && !inA;
         inA = nowIn;
@@ -76,7 +81,11 @@ TEST_F(LevelRunTest, TwoTargetsCompleteOnlyWithTheSecondAndABouncingTargetCounts
     EXPECT_EQ(done->fields[0], (std::pair<std::string, int32_t>{"levelCompleted", 7}));
     EXPECT_EQ(done->fields[1], (std::pair<std::string, int32_t>{"coinsCollected", 2}));
     EXPECT_EQ(done->fields[2].first, "totalTime");
-    EXPECT_EQ(done->fields[2].second, static_cast<int32_t>(std::nearbyint(manager().runTime())));
+    // From set-up to the completion, the intro screen's two seconds included; the completion is
+    // seen at the end of the frame whose physics step found it, within a frame of the step.
+    const double runTime = completedAt - loaded;
+    EXPECT_GT(runTime, 2.5);
+    EXPECT_NEAR(done->fields[2].second, runTime, 0.5 + 1.0 / 60);
     EXPECT_EQ(LevelManager::levelNumber, 7);
 
 }

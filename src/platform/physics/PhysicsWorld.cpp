@@ -961,6 +961,15 @@ std::vector<Collider2D*> PhysicsWorld::query(const b2Shape& shape, const b2Trans
     return q.found;
 }
 
+std::vector<Collider2D*> PhysicsWorld::triggerContacts(const Collider2D& c) const {
+    std::vector<Collider2D*> out;
+    for (const Pair& p : pairs_) {
+        if (p.a == &c) out.push_back(p.b);
+        else if (p.b == &c) out.push_back(p.a);
+    }
+    return out;
+}
+
 std::vector<Collider2D*> PhysicsWorld::collidersAtPoint(Vec2 worldPoint) {
     syncTransforms();
     struct Query final : b2QueryCallback {
