@@ -372,6 +372,7 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
     rep.jitterText = jitterSummary;
     if (jitterWins > 0) rep.threeCoinShare = static_cast<double>(jitterThreeCoins) / jitterWins;
     if (!s.solutions.empty() && bestCoins < 3 && rep.ok) problem("no solution takes all three coins");
+    for (const std::string& c : s.coinsOnGoal) problem(c);
 
     // What must not win: each wrong placement list is played like a solution and must not clear.
     for (const Task* w : wrong) {
@@ -402,10 +403,16 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
         size_t fewest = 0;
         for (const level::SolutionEntry& e : s.solutions)
             fewest = fewest == 0 ? e.placements.size() : std::min(fewest, e.placements.size());
-        int wins = 0;
+        int wins = 0, unstarted = 0;
         for (const Task* t : shortcut) {
             const RunOutcome& o = result(t);
             const std::string name = "shortcut attempt " + std::to_string(t->index + 1);
+            if (o.unstarted) {
+                // A player would move the part that hides the button; the attempt proves nothing.
+                ++unstarted;
+                rep.found.push_back(name + " not played: " + o.error + ", with " + placementsJson(o.placed));
+                continue;
+            }
             if (!o.error.empty()) {
                 problem(name + ": " + o.error + (o.placed.empty() ? "" : ", with " + placementsJson(o.placed)));
                 continue;
@@ -433,6 +440,7 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
         }
         text += "  shortcuts: " + std::to_string(wins) + " of " + std::to_string(shortcut.size()) + " win";
         if (rep.shortcutsFound > 0) text += " (" + std::to_string(rep.shortcutsFound) + " with fewer parts)";
+        if (unstarted > 0) text += ", " + std::to_string(unstarted) + " could not start";
     }
     return finish(text);
 }

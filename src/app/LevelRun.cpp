@@ -21,7 +21,6 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Services.h"
 
 namespace app {
@@ -83,19 +82,15 @@ vel::Bounds2D unite(const vel::Bounds2D& a, const vel::Bounds2D& b, bool aEmpty)
     return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)}, {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
 }
 
-// What a goal takes up on screen: the pictures and shapes of its whole object (a basket, not only
-// the zone inside it), leaving out the part controls that are not drawn in a run.
+// What a goal takes up: the shapes of its whole object (a basket, not only the zone inside it),
+// leaving out the part controls, which are not there in a run. Its pictures are not: they carry
+// a margin for the outline and the shadow.
 bool goalBox(vel::GameObject& goal, vel::Bounds2D& out) {
     std::vector<vel::GameObject*> objects;
     walk(*goal.root(), objects);
     bool empty = true;
     for (vel::GameObject* o : objects) {
         if (!o->activeInHierarchy() || o->tag == "PartControls") continue;
-        if (auto* s = o->getComponent<vel::SpriteRenderer>(); s && s->visible()) {
-            vel::Bounds b = s->bounds();
-            out = unite(out, {b.min().xy(), b.max().xy()}, empty);
-            empty = false;
-        }
         for (vel::Collider2D* c : o->getComponents<vel::Collider2D>())
             if (c->inSimulation()) {
                 out = unite(out, c->bounds(), empty);
@@ -123,7 +118,8 @@ std::vector<std::string> coinsOnGoal(const vel::Engine& engine) {
         if (auto* c = coin->getComponent<vel::CircleCollider2D>()) {
             vel::Bounds2D b = c->bounds();
             centre = b.center();
-            radius = b.size().x * 0.5f;
+            // The spin animates the coin's width, never its height.
+            radius = std::max(b.size().x, b.size().y) * 0.5f;
         }
         for (vel::GameObject* goal : engine.findAllWithTag("Goal")) {
             vel::Bounds2D box;
@@ -142,7 +138,7 @@ std::vector<std::string> coinsOnGoal(const vel::Engine& engine) {
 
 // A shortcut attempt: each part at its spots in turn, until the game takes one.
 RunResult playTries(vel::Engine& engine, Runner& runner, const std::vector<PartTry>& tries,
-                    std::vector<level::SolutionPlacement>& placed) {
+                    std::vector<level::SolutionPlacement>& placed, bool& unstarted) {
     vel::GameObject* manager = engine.find("Level Manager");
     LevelManager* lm = manager ? manager->getComponent<LevelManager>() : nullptr;
     if (!lm) return {RunStatus::Failed, 0, "", "the scene is not a level (no \"Level Manager\")"};
@@ -164,7 +160,9 @@ RunResult playTries(vel::Engine& engine, Runner& runner, const std::vector<PartT
             break;
         }
     }
-    return pressStart(engine, runner);
+    RunResult r = pressStart(engine, runner);
+    unstarted = !r.ok();
+    return r;
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ RunOutcome runLevel(const std::filesystem::path& data, const std::string& level,
         } else if (plan.kind == RunPlan::Kind::Placements) {
             r = playPlacements(engine, runner, plan.placements, plan.shifts, &out.refused);
         } else if (plan.kind == RunPlan::Kind::Shortcut) {
-            r = playTries(engine, runner, plan.tries, out.placed);
+            r = playTries(engine, runner, plan.tries, out.placed, out.unstarted);
         } else {
             r = runner.execute(command(Op::Tap, "CPanel Start"));
             if (r.ok() && !LevelManager::levelStarted) r = {RunStatus::Failed, 0, "", "the start button did not start the machine"};
@@ -254,7 +252,7 @@ RunOutcome runLevel(const std::filesystem::path& data, const std::string& level,
 }
 
 std::string RunOutcome::toJson() const {
-    nlohmann::json j = {{"error", error},   {"refused", refused},         {"completed", completed},
+    nlohmann::json j = {{"error", error},   {"refused", refused}, {"unstarted", unstarted},         {"completed", completed},
                         {"clear", clearSeconds}, {"coins", coins},        {"closest", closest},
                         {"game", gameSeconds},   {"wall", wallSeconds}};
     nlohmann::json list = nlohmann::json::array();
@@ -270,6 +268,7 @@ RunOutcome RunOutcome::fromJson(const std::string& text) {
         nlohmann::json j = nlohmann::json::parse(text);
         o.error = j.at("error").get<std::string>();
         o.refused = j.at("refused").get<bool>();
+        o.unstarted = j.at("unstarted").get<bool>();
         o.completed = j.at("completed").get<bool>();
         o.clearSeconds = j.at("clear").get<double>();
         o.coins = j.at("coins").get<int>();

@@ -65,6 +65,9 @@ struct RunPlan {
 struct RunOutcome {
     std::string error;     // the run could not be played as planned
     bool refused = false;  // a drop or flip of the placements was refused
+    /// Shortcut: the start button did not take the press (a placed part's grab area over it): the
+    /// attempt says nothing about the level. `error` says what happened.
+    bool unstarted = false;
     bool completed = false;
     double clearSeconds = 0;  // from the start press to the completion
     int coins = 0;            // at the clear

@@ -35,7 +35,7 @@ namespace {
 // A tile is the level on a 16:9 screen at half the checker's 1280 x 720, under a two-line caption.
 constexpr int kTileW = 640;
 constexpr int kTileH = 360;
-constexpr int kCaptionH = 58;
+constexpr int kCaptionH = 66;
 constexpr int kColumns = 4;
 constexpr int kGap = 18;
 constexpr int kMargin = 24;
@@ -256,6 +256,16 @@ void text(SDL_Surface* dst, TTF_Font* font, const std::string& s, Rgba c, int x,
     SDL_BlitSurface(label.get(), &src, dst, &at);
 }
 
+// Text wrapped to `width`, at most two lines, with its top-left at (x, y).
+void paragraph(SDL_Surface* dst, TTF_Font* font, const std::string& s, Rgba c, int x, int y, int width) {
+    if (s.empty()) return;
+    SurfacePtr label(TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), sdl(c), static_cast<Uint32>(width)));
+    if (!label) return;
+    SDL_Rect src{0, 0, std::min(label->w, width), std::min(label->h, 2 * TTF_FontLineSkip(font))};
+    SDL_Rect at{x, y, src.w, src.h};
+    SDL_BlitSurface(label.get(), &src, dst, &at);
+}
+
 // A coin's number on a small gold disc, readable over any scenery.
 void badge(SDL_Surface* dst, TTF_Font* font, int number, int cx, int cy) {
     RendererPtr r(SDL_CreateSoftwareRenderer(dst));
@@ -341,7 +351,7 @@ bool writeLevelSheet(const fs::path& dataDir, const std::string& png, std::strin
             why = std::string("data error: ") + e.what();
         }
         text(sheet.get(), big.get(), level + (idea.empty() ? "" : "   " + idea), kInk, x, y + 2, kTileW);
-        text(sheet.get(), small.get(), goal, kInk, x, y + 32, kTileW);
+        paragraph(sheet.get(), small.get(), goal, kInk, x, y + 30, kTileW);
         SDL_Rect at{x, y + kCaptionH, kTileW, kTileH};
         if (tile) {
             SDL_BlitSurface(tile.get(), nullptr, sheet.get(), &at);

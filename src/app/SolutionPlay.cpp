@@ -271,10 +271,19 @@ RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::Solut
     return pressStart(engine, runner);
 }
 
-RunResult pressStart(vel::Engine&, Runner& runner) {
+RunResult pressStart(vel::Engine& engine, Runner& runner) {
     runner.runFrames(kReachStartFrames);
-    RunResult r = runner.execute(pointerCommand(Op::Tap, {}, "CPanel Start"));
+    vel::GameObject* start = engine.find("CPanel Start");
+    if (!start) return failed("the level shows no start button (\"CPanel Start\")");
+    // A press at the button's middle, as a finger would; something in front of it takes the press.
+    vel::ObjectRef button(start);
+    RunResult r = runner.execute(pointerCommand(Op::Press, start->transform().position().xy()));
     if (!r.ok()) return r;
+    vel::GameObject* got = engine.system<vel::PointerInput>().pressedObject();
+    const std::string took = got && got != button.get() ? got->name : "";
+    r = runner.execute(pointerCommand(Op::Release));
+    if (!r.ok()) return r;
+    if (!took.empty()) return failed("the press on the start button landed on \"" + took + "\"");
     if (!LevelManager::levelStarted) return failed("the start button did not start the machine");
     return {};
 }

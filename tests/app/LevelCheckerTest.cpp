@@ -184,6 +184,9 @@ TEST_F(LevelCheckerTest, EachFixtureLevelIsRefusedWithItsOwnMessage) {
          {"solution 1: jitter: ", " runs with every drop taken clear (", "at least 90 %): the solution works only to the millimetre",
           "; with Incline Right at "},
          {"\"at\": [0.97, 0.0]", "\"at\": [0.7, 0.0]"}},
+        {"Checker Coin On Basket", 0, 0,
+         {"coin 3 at 3.80 -1.45 lies on the goal \"Goal Basket\"", "every clear takes it"},
+         {"[3.8, -1.45, 0.5]", "[2.6, -0.75, 0.5]"}},
     };
     for (const Case& c : cases) {
         CheckOptions o;
@@ -235,6 +238,27 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     EXPECT_NE(one.find("(accepted: one ball is enough here)"), std::string::npos) << one;
 }
 
+TEST_F(LevelCheckerTest, TheReportHasALinePerLevelAndTheCommandThatWroteIt) {
+    writeLevel(kGoodSolution);
+    writeFixture("Checker Coin On Basket", "2");
+    CheckOptions o = quick();
+    o.report = (data / "quality.md").string();
+    std::string output;
+    EXPECT_EQ(check(output, {"1", "2"}, o), 1) << output;
+    const std::string md = vel::readFile(data / "quality.md");
+    CheckOptions named = o;
+    named.levels = {"1", "2"};
+    EXPECT_NE(md.find("    " + reportCommand(named) + "\n"), std::string::npos) << md;
+    EXPECT_NE(md.find("| 1 | PASS | - | Incline Right | - | - | - | 0 | "), std::string::npos) << md;
+    EXPECT_NE(md.find("| 2 | FAIL | A coin on the basket | Incline Right | "), std::string::npos) << md;
+    EXPECT_NE(md.find("- coin 3 at 3.80 -1.45 lies on the goal"), std::string::npos) << md;
+    EXPECT_NE(md.find("<!-- fingerprint 2 " + levelFingerprint(data.path(), "2") + " -->"), std::string::npos) << md;
+
+    o.report = (data / "no such folder" / "quality.md").string();
+    EXPECT_EQ(check(output, {"1"}, o), 2);
+    EXPECT_NE(output.find("cannot write the report"), std::string::npos) << output;
+}
+
 // The fingerprint follows the scene and the templates it uses, also through other templates.
 TEST(LevelFingerprintTest, ChangesWithTheSceneAndTheTemplatesItUses) {
     namespace fs = std::filesystem;
@@ -273,9 +297,9 @@ TEST_F(LevelCheckerTest, TheLevelSheetDrawsEachLevelWithItsSolutionAndCoinsMarke
     ASSERT_TRUE(rgba);
     // One tile of 640 x 360 under its caption, at 36 pixels a world unit with the camera at 0 0.
     EXPECT_EQ(rgba->w, 2 * 24 + 640);
-    EXPECT_EQ(rgba->h, 2 * 24 + 64 + 58 + 360);
+    EXPECT_EQ(rgba->h, 2 * 24 + 64 + 66 + 360);
     auto pixel = [&](float worldX, float worldY) {
-        int x = 24 + static_cast<int>(320 + worldX * 36), y = 24 + 64 + 58 + static_cast<int>(180 - worldY * 36);
+        int x = 24 + static_cast<int>(320 + worldX * 36), y = 24 + 64 + 66 + static_cast<int>(180 - worldY * 36);
         Uint32 v = static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
         return std::array<int, 3>{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
                                   static_cast<int>(v & 0xFF)};
@@ -424,6 +448,33 @@ TEST(LevelsDocTest, EveryLevelHasARowNamingItsShelfParts) {
     }
     EXPECT_GT(levels, 0);
     for (const auto& [row, parts] : shelfColumn) ADD_FAILURE() << "docs/levels.md has a row for level " << row << ", which has no scene";
+}
+
+// docs/level-quality.md is the full check's report: it names its command, lists every level with
+// every goal met, and was written from the levels as they are now.
+TEST(LevelQualityDocTest, IsTheFullCheckOfTheLevelsAsTheyAre) {
+    namespace fs = std::filesystem;
+    const fs::path data = VELLINOR_SOURCE_DATA_DIR;
+    const std::string doc = vel::readFile(data.parent_path() / "docs" / "level-quality.md");
+    ASSERT_FALSE(doc.empty()) << "docs/level-quality.md is missing";
+    CheckOptions full;
+    full.jitter = 20;
+    full.shortcuts = 200;
+    full.report = "docs/level-quality.md";
+    EXPECT_NE(doc.find("    " + reportCommand(full) + "\n"), std::string::npos)
+        << "docs/level-quality.md is not the full check's report (" << reportCommand(full) << ")";
+    EXPECT_EQ(doc.find("| FAIL |"), std::string::npos) << "a level in docs/level-quality.md fails its check";
+    EXPECT_NE(doc.find("(goal: half): met"), std::string::npos) << "the levels from 5 on miss their plain solutions";
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(data / "scenes")) {
+        std::string name = entry.path().stem().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        ++levels;
+        EXPECT_NE(doc.find("| " + name + " | PASS |"), std::string::npos) << "docs/level-quality.md has no line for level " << name;
+        EXPECT_NE(doc.find("<!-- fingerprint " + name + " " + levelFingerprint(data, name) + " -->"), std::string::npos)
+            << "level " << name << " changed since docs/level-quality.md was written: run " << reportCommand(full);
+    }
+    EXPECT_GT(levels, 0);
 }
 
 }  // namespace
