@@ -349,7 +349,10 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
             if (refused > 0) t += " (" + std::to_string(refused) + " refused)";
             if (wins > 0) t += ", 3 coins in " + percent(static_cast<double>(three) / wins);
             jitterSummary += (jitterSummary.empty() ? "" : "; ") + std::to_string(wins) + "/" + std::to_string(taken) +
-                             (refused > 0 ? " (" + std::to_string(refused) + " refused)" : "");
+                             (taken > 0 ? " (" + percent(static_cast<double>(wins) / taken) + ")" : "") +
+                             (refused > 0 ? ", " + std::to_string(refused) + " refused (" +
+                                                percent(static_cast<double>(refused) / runs) + ")"
+                                          : "");
             if (static_cast<double>(refused) > kJitterRefusedLimit * runs)
                 problem(name + ": jitter: " + std::to_string(refused) + " of " + std::to_string(runs) +
                         " runs had a drop refused (" + percent(static_cast<double>(refused) / runs) + ", at most " +

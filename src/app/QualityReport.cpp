@@ -144,7 +144,7 @@ bool writeReport(const fs::path& dataDir, const CheckOptions& o, const std::vect
            << (r.plainCoins ? std::to_string(*r.plainCoins) : "-") << " | " << shortcuts << " | " << cell(r.screenShapes)
            << " | " << static_cast<long>(r.gameSeconds + 0.5) << " | " << formatNumber(r.wallSeconds) << " |\n";
     }
-    md << "\nJitter wins: per solution, clears among the runs whose drops were all taken (refused runs in brackets)."
+    md << "\nJitter wins: per solution, clears among the runs whose drops were all taken, and the runs with a drop refused."
           " Three-coin share: of all jittered clears of the level. Plain solution coins: the fewest coins a solution"
           " clears with, when under three. Shortcuts found: wins with fewer parts than every solution; other wins use"
           " as many parts as a solution, or more.\n";
