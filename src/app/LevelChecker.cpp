@@ -235,6 +235,8 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
         return finish("not played");
     }
     if (!s.hasSolution) problem("the level has no \"Solution\" object with a LevelSolution");
+    // Every level scene carries the ad controller, or its skip button's video never plays.
+    if (!s.hasAds) problem("the level has no \"AdsScripts\" object with an AdsScripts (the skip button's video)");
 
     // The runs of this level, by what they are.
     std::vector<const Task*> bare, wrong, accepted, shortcut;

@@ -22,6 +22,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Services.h"
+#include "services/AdsScripts.h"
 
 namespace app {
 
@@ -296,6 +297,8 @@ LevelSurvey surveyLevel(const std::filesystem::path& data, const std::string& le
         LevelWorld world(data, level);
         vel::Engine& engine = world.engine();
         if (!world.introError().empty()) s.error = world.introError();
+        const vel::GameObject* ads = engine.find("AdsScripts");
+        s.hasAds = ads && ads->getComponent<services::AdsScripts>();
         vel::GameObject* solution = LevelManager::solution.get();
         if (!solution) solution = findAnyObject(engine, "Solution");
         if (const level::LevelSolution* ls = solution ? solution->getComponent<level::LevelSolution>() : nullptr) {

@@ -94,6 +94,7 @@ struct ShelfSlot {
 struct LevelSurvey {
     std::string error;  // the level cannot be loaded or opened
     bool hasSolution = false;
+    bool hasAds = false;  // the "AdsScripts" controller the skip button's video needs
     std::string idea;
     std::vector<level::SolutionEntry> solutions, wrong, shortcuts;
     std::vector<ShelfSlot> shelf;

@@ -38,12 +38,13 @@ namespace {
 
 using core::LevelManager;
 
-// {BALL}, {COIN1}, {SOLUTION} are filled in by each case.
+// {BALL}, {COIN1}, {ADS}, {SOLUTION} are filled in by each case.
 const char* kLevel = R"json({"format": 1, "objects": [
  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
  {"name": "Level Manager", "components": [{"type": "LevelManager", "targets": 1, "goalText": "Roll the ball right.",
    "parts": 1, "part0": "Incline Right",
    "canvasClear": "Level Clear", "shelf": "Parts Shelf", "cPanel": "Control Panel", "levelIntro": "Level Intro"}]},
+ {ADS}
  {"name": "Ground", "layer": 13, "position": [0, -3.9, 3], "scale": [1.3, 3],
   "components": [{"type": "SpriteRenderer", "sprite": "ground"}, {"type": "BoxCollider2D", "size": [18, 0.05], "offset": [0, 0.335]}]},
  {"name": "Block", "layer": 13, "position": [-3, 0, 1],
@@ -103,8 +104,10 @@ protected:
         vel::writeFile(data / "scenes" / (name + ".json"), text);
     }
 
-    void writeLevel(const std::string& solution, const std::string& ball = "0, 2.0", const std::string& coin1 = "0, 1.3") {
+    void writeLevel(const std::string& solution, const std::string& ball = "0, 2.0", const std::string& coin1 = "0, 1.3",
+                    bool ads = true) {
         std::string text = replaced(replaced(replaced(kLevel, "{BALL}", ball), "{COIN1}", coin1), "{SOLUTION}", solution);
+        text = replaced(text, "{ADS}", ads ? R"({"name": "AdsScripts", "components": [{"type": "AdsScripts"}]},)" : "");
         vel::writeFile(data / "scenes" / "1.json", text);
     }
 
@@ -127,6 +130,7 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
         std::string coin1 = "0, 1.3";
         int status = 1;
         std::vector<std::string> shown;
+        bool ads = true;
     };
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
@@ -152,9 +156,11 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
         {"an empty shelf slot", solutionObject(R"("solutions": [{"placements": [{"part": 4, "at": [0.4, 0.0]}]}])"), "0, 2.0",
          "0, 1.3", 1, {"placement 1: the shelf has no part in slot 4"}},
         {"no solution at all", "", "0, 2.0", "0, 1.3", 1, {"the level has no \"Solution\" object"}},
+        {"no ad controller", kGoodSolution, "0, 2.0", "0, 1.3", 1,
+         {"level 1: FAIL", "the level has no \"AdsScripts\" object"}, false},
     };
     for (const Case& c : cases) {
-        writeLevel(c.solution, c.ball, c.coin1);
+        writeLevel(c.solution, c.ball, c.coin1, c.ads);
         std::string output;
         EXPECT_EQ(check(output), c.status) << c.what << "\n" << output;
         for (const std::string& s : c.shown) EXPECT_NE(output.find(s), std::string::npos) << c.what << ": no \"" << s << "\" in\n" << output;
