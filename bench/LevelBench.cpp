@@ -4,12 +4,14 @@
 //                         steps (goal: at most 1.3); "step", "box2d_step": microseconds a step.
 //   BM_LevelSimulation/N  "x_real_time": seconds of play (60 frames a second) per second of CPU,
 //                         everything the game does in a headless frame (goal: at least 1000).
-//   BM_CheckAllLevels     the whole level check (--check-levels) of every level, one job; "levels"
-//                         is how many there are, "per_52_levels" the time scaled to 52 (goal: 10 s).
+//   BM_CheckAllLevels     the whole level check of every level in its fast form (--check-levels
+//                         --jobs 1), one job; "levels" is how many there are, "per_52_levels" the
+//                         time scaled to 52 (goal: 10 s).
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 
+#include "app/LevelChecker.h"
 #include "support/LevelTiming.h"
 
 namespace {
@@ -60,7 +62,10 @@ void BM_CheckAllLevels(benchmark::State& state) {
     const double levels = static_cast<double>(test::levelNames(dataDir()).size());
     for (auto _ : state) {
         std::ostringstream out;
-        if (app::checkLevels(dataDir(), {}, out) != 0) state.SkipWithError(("the check failed:\n" + out.str()).c_str());
+        app::CheckOptions options;  // the fast form CTest runs, one job
+        options.jobs = 1;
+        if (app::checkLevels(dataDir(), options, out) != 0)
+            state.SkipWithError(("the check failed:\n" + out.str()).c_str());
     }
     state.counters["levels"] = levels;
     state.counters["per_52_levels"] = benchmark::Counter(static_cast<double>(state.iterations()) * levels / 52.0,

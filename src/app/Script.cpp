@@ -87,7 +87,9 @@ const CommandForm kCommandForms[] = {
     {"drag", Op::Drag, "drag NAME X Y"},
     {"click", Op::Click, "click NAME"},
     {"touches", Op::Touches, "touches N"},
+    {"key", Op::Key, "key Escape|Back"},
     {"solve", Op::Solve, "solve [N]"},
+    {"network", Op::Network, "network on|off"},
     {"mark", Op::Mark, "mark"},
     {"stats", Op::Stats, "stats"},
     {"expect scene", Op::ExpectScene, "expect scene NAME"},
@@ -102,6 +104,7 @@ const CommandForm kCommandForms[] = {
     {"expect log", Op::ExpectLog, "expect log TEXT (quote text with spaces)"},
     {"expect event", Op::ExpectEvent, "expect event NAME [FIELD VALUE]..."},
     {"expect sound", Op::ExpectSound, "expect sound CLIP"},
+    {"expect overlay", Op::ExpectOverlay, "expect overlay none|dialog|video|leaderboard [TEXT]"},
     {"screenshot", Op::Screenshot, "screenshot FILE"},
     {"dump", Op::Dump, "dump FILE"},
 };
@@ -212,6 +215,12 @@ bool parseLine(std::string_view text, int n, Command& out) {
             need(1);
             c.count = wholeNumber(0, "N", 0, 10);
             break;
+        case Op::Key:
+            need(1);
+            if (a[0].quoted || (a[0].text != "Escape" && a[0].text != "Back"))
+                throw bad("the key must be Escape or Back, is \"" + a[0].text + "\"");
+            c.name = a[0].text;
+            break;
         case Op::Solve:
             if (a.size() > 1) throw bad("needs at most 1 argument, has " + std::to_string(a.size()));
             c.count = a.empty() ? 1 : wholeNumber(0, "N", 1, 100);
@@ -274,6 +283,22 @@ bool parseLine(std::string_view text, int n, Command& out) {
                               a[i + 1].text + "\"");
                 c.fields.push_back({a[i].text, v});
             }
+            break;
+        case Op::Network:
+            need(1);
+            if (a[0].quoted || (a[0].text != "on" && a[0].text != "off"))
+                throw bad("the network is on or off, not \"" + a[0].text + "\"");
+            c.count = a[0].text == "on";
+            break;
+        case Op::ExpectOverlay:
+            if (a.empty() || a.size() > 2) throw bad("needs 1 or 2 arguments, has " + std::to_string(a.size()));
+            if (a[0].quoted || (a[0].text != "none" && a[0].text != "dialog" && a[0].text != "video" &&
+                                a[0].text != "leaderboard"))
+                throw bad("the overlay is none, dialog, video or leaderboard, not \"" + a[0].text + "\"");
+            if (a[0].text == "none" && a.size() == 2) throw bad("no overlay has no text");
+            if (a.size() == 2 && a[1].text.empty()) throw bad("the text is empty");
+            c.name = a[0].text;
+            c.value = a.size() == 2 ? a[1].text : std::string();
             break;
         case Op::ExpectLog:
             need(1);

@@ -86,10 +86,10 @@ int runWindowed(vel::Engine& engine, const Options& options) {
                      window->vsync(), window->refreshRate());
     // One frame of the window: its events, the engine's frame (whose render phase paints), the
     // present, then the wait for the next 1/60 s beat. False once the window was closed.
-    auto frame = [&](float delta, vel::PointerInput* pointer) {
+    auto frame = [&](float delta, bool takeInput) {
         {
             vel::PhaseTimer t(engine.stats(), vel::FramePhase::Input);
-            if (!window->pumpEvents(pointer)) return false;
+            if (!window->pumpEvents(input, takeInput)) return false;
         }
         engine.frame(delta);
         bool presented;
@@ -109,7 +109,7 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         runner.setStatsHook([&](int line) { stats.interval(line); });
         runner.setScreenshotHook(
             [&](const std::string& file, std::string* err) { return window->saveShown(engine, file, err); });
-        runner.setFrameDriver([&] { return frame(vel::Engine::kHeadlessFrame, nullptr); });
+        runner.setFrameDriver([&] { return frame(vel::Engine::kHeadlessFrame, false); });
         RunResult result = runner.run(script);
         if (runner.stopped()) return 0;
         if (!result.ok()) {
@@ -130,7 +130,7 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         shown = true;
         float delta = static_cast<float>(now - last);
         last = now;
-        if (!frame(std::min(delta, kMaxFrame), &input)) break;
+        if (!frame(std::min(delta, kMaxFrame), true)) break;
     }
     return 0;
 }

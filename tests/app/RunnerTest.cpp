@@ -395,6 +395,38 @@ TEST_F(RunnerPointerTest, WhileADialogIsUpOnlyItsButtonsCanBeClicked) {
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(RunnerPointerTest, OverlaysAreExpectedByKindAndTextAndTheVideosNetworkCanBeSwitched) {
+    auto ads = std::make_unique<vel::LocalAds>();
+    vel::LocalAds* a = ads.get();
+    vel::Services::install(std::move(ads));
+    RunResult r = play("expect overlay none\nexpect overlay dialog");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(r.message, "no overlay is up");
+
+    vel::DialogService& dialog = vel::Services::dialog();
+    dialog.create("Unlock Next Level", "Internet connection is required.");
+    dialog.addPositiveButton("YES", [] {});
+    dialog.show();
+    r = play("expect overlay dialog\nexpect overlay dialog \"connection is required\"\nexpect overlay dialog YES");
+    EXPECT_TRUE(r.ok()) << r.message;
+    r = play("expect overlay video");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(r.message, "the overlay is a dialog showing \"Unlock Next Level\", \"Internet connection is required.\", \"YES\"");
+    r = play("expect overlay dialog \"Rate\"");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    ASSERT_TRUE(play("click YES\nframes 1").ok());
+
+    // Without a network the video only tries to load; the runner switches it back on.
+    a->initialize("4812056", false);
+    r = play("network off\nframes 40");
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_FALSE(a->online());
+    a->show("Rewarded_Android");
+    r = play("expect overlay video \"Loading video\"\nnetwork on");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_TRUE(a->online());
+}
+
 TEST_F(RunnerPointerTest, ScreenshotsShowTheScene) {
     RunResult r = play("frames 1\nscreenshot " + (dir / "shot.png").string());
     ASSERT_TRUE(r.ok()) << r.message;

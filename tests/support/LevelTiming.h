@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/LevelChecker.h"
+#include "app/LevelRun.h"
+#include "app/Runner.h"
+#include "app/SolutionPlay.h"
 #include "game/Registration.h"
 #include "level/LevelSolution.h"
 #include "platform/Engine.h"
@@ -59,7 +61,11 @@ inline LevelTiming timeLevelRun(const std::filesystem::path& data, const std::st
         t.error = "level " + level + " has no solution";
         return t;
     }
-    app::RunResult r = world.start(&solution->solutions.front());
+    if (!world.introError().empty()) {
+        t.error = "level " + level + ": " + world.introError();
+        return t;
+    }
+    app::RunResult r = app::playPlacements(world.engine(), world.runner(), solution->solutions.front());
     if (!r.ok()) {
         t.error = "level " + level + ": " + r.message;
         return t;

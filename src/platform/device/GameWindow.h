@@ -36,10 +36,10 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    /// Handles the waiting events: pointer and touch events go to `input` (dropped when null, as
-    /// while a script plays), a resize updates the Screen, F11 toggles full screen. False once the
-    /// window was closed.
-    bool pumpEvents(PointerInput* input);
+    /// Handles the waiting events: pointer, touch and key events go to `input` (dropped when not
+    /// `takeInput`, as while a script plays), a resize updates the Screen, F11 toggles full screen.
+    /// False once the window was closed.
+    bool pumpEvents(PointerInput& input, bool takeInput = true);
     /// Draws the engine's scene into the back buffer (the engine's render phase calls this once
     /// attach() was called). A frame that looks exactly like the one shown is not drawn again.
     void paint(Engine& engine);

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/LevelChecker.h"
+#include "app/LevelRun.h"
+#include "app/Runner.h"
+#include "app/SolutionPlay.h"
 #include "level/LevelSolution.h"
 #include "platform/GameObject.h"
 #include "platform/device/Painter.h"
@@ -87,7 +89,9 @@ protected:
 };
 
 TEST_F(ComposedPaintTest, TheLayeredPictureIsTheWholePictureAtRestWhileDraggingAndWhileTheMachineRuns) {
-    ASSERT_TRUE(world->start(&solution()).ok());  // the intro, then every part dragged into place
+    ASSERT_EQ(world->introError(), "");
+    // Every part dragged into place, then the start.
+    ASSERT_TRUE(app::playPlacements(world->engine(), world->runner(), solution()).ok());
     world->runner().runFrames(240);              // the machine runs to the clear
     EXPECT_GT(compared, 100);
     EXPECT_EQ(differing, 0);

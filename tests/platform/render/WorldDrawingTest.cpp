@@ -157,24 +157,29 @@ TEST_F(WorldDrawingTest, PicturesAreRasterisedAtTheirScreenSizeAndMirroredByNega
     EXPECT_FALSE(list.items[0].flipX);
 }
 
-// The natural size is read from the picture's first line instead of drawing it whole: for every
-// shipped and test picture it is the size loading the whole picture gives.
-TEST(SpriteSizeTest, TheDeclaredSizeIsTheLoadedSizeForEveryPicture) {
-    int checked = 0;
-    for (const auto& dir : {test::gameDataDir() / "sprites", test::testDataDir() / "sprites"})
+// The natural size is read from the picture's first line where it declares one in whole pixels,
+// instead of drawing it whole: for every shipped and test picture, the size is the one loading the
+// whole picture gives.
+TEST(SpriteSizeTest, EveryPicturesSizeIsTheSizeLoadingItGives) {
+    int checked = 0, declared = 0;
+    for (const auto& dir : {test::gameDataDir() / "sprites", test::testDataDir() / "sprites"}) {
+        vel::SpriteLibrary library(dir);
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
             if (e.path().extension() != ".svg") continue;
             SDL_RWops* rw = SDL_RWFromFile(e.path().c_str(), "rb");
             SDL_Surface* whole = rw ? IMG_LoadSVG_RW(rw) : nullptr;
             if (rw) SDL_RWclose(rw);
             ASSERT_TRUE(whole) << e.path();
-            vel::Vec2 declared = vel::declaredSvgSize(e.path());
-            EXPECT_EQ(declared.x, static_cast<float>(whole->w)) << e.path();
-            EXPECT_EQ(declared.y, static_cast<float>(whole->h)) << e.path();
+            vel::Vec2 size = library.size(e.path().stem().string()) * vel::SpriteLibrary::kSvgUnitsPerWorldUnit;
+            EXPECT_NEAR(size.x, static_cast<float>(whole->w), 1e-3f) << e.path();
+            EXPECT_NEAR(size.y, static_cast<float>(whole->h), 1e-3f) << e.path();
+            if (vel::declaredSvgSize(e.path()).x > 0) ++declared;
             SDL_FreeSurface(whole);
             ++checked;
         }
+    }
     EXPECT_GT(checked, 50);
+    EXPECT_GT(declared, checked * 3 / 4) << "most pictures declare their size";
 }
 
 TEST(SpriteSizeTest, APictureWithoutWholePixelSizesIsMeasuredByLoadingIt) {
