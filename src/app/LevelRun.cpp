@@ -58,25 +58,51 @@ bool isTarget(const vel::GameObject& o) {
     return p && (p->targetPart || o.getComponent<level::TargetObject>());
 }
 
-// How near any target came to any goal collider, this frame; infinite without either.
-float targetDistance(const vel::Engine& engine) {
-    std::vector<vel::Collider2D*> goals;
-    for (vel::GameObject* g : engine.findAllWithTag("Goal"))
-        for (vel::Collider2D* c : g->getComponents<vel::Collider2D>())
-            if (c->inSimulation()) goals.push_back(c);
-    float best = std::numeric_limits<float>::infinity();
-    for (vel::GameObject* o : everyObject(engine)) {
-        if (!isTarget(*o)) continue;
-        Vec2 at = o->transform().position().xy();
-        for (vel::Collider2D* g : goals) {
-            vel::Bounds2D b = g->bounds();
-            float dx = std::max({b.min.x - at.x, 0.0f, at.x - b.max.x});
-            float dy = std::max({b.min.y - at.y, 0.0f, at.y - b.max.y});
-            best = std::min(best, std::sqrt(dx * dx + dy * dy));
+// The level's targets and goal colliders, found once and refreshed now and then: looking through
+// every object each frame was most of a checker run's time.
+class TargetWatch {
+public:
+    explicit TargetWatch(const vel::Engine& engine) : engine_(engine) {}
+
+    // How near any target comes to any goal collider, this frame; infinite without either.
+    float distance() {
+        if (frames_++ % kRefreshFrames == 0) refresh();
+        float best = std::numeric_limits<float>::infinity();
+        for (const vel::ObjectRef& t : targets_) {
+            const vel::GameObject* o = t.get();
+            if (!o || o->destroying()) continue;
+            Vec2 at = o->transform().position().xy();
+            for (const vel::ObjectRef& g : goals_) {
+                const vel::GameObject* goal = g.get();
+                if (!goal || goal->destroying()) continue;
+                for (vel::Collider2D* c : goal->getComponents<vel::Collider2D>()) {
+                    if (!c->inSimulation()) continue;
+                    vel::Bounds2D b = c->bounds();
+                    float dx = std::max({b.min.x - at.x, 0.0f, at.x - b.max.x});
+                    float dy = std::max({b.min.y - at.y, 0.0f, at.y - b.max.y});
+                    best = std::min(best, std::sqrt(dx * dx + dy * dy));
+                }
+            }
         }
+        return best;
     }
-    return best;
-}
+
+private:
+    // Often enough that a target made during the run (none of today's levels makes one) is soon seen.
+    static constexpr int kRefreshFrames = 15;
+
+    void refresh() {
+        targets_.clear();
+        goals_.clear();
+        for (vel::GameObject* o : everyObject(engine_))
+            if (isTarget(*o)) targets_.emplace_back(o);
+        for (vel::GameObject* g : engine_.findAllWithTag("Goal")) goals_.emplace_back(g);
+    }
+
+    const vel::Engine& engine_;
+    std::vector<vel::ObjectRef> targets_, goals_;
+    int frames_ = 0;
+};
 
 vel::Bounds2D unite(const vel::Bounds2D& a, const vel::Bounds2D& b, bool aEmpty) {
     if (aEmpty) return b;
@@ -223,11 +249,12 @@ RunOutcome runLevel(const std::filesystem::path& data, const std::string& level,
             out.error = r.message;
         } else {
             float closest = std::numeric_limits<float>::infinity();
+            TargetWatch watch(engine);
             const double started = engine.time().time;
             const int frames = static_cast<int>(std::lround(kCheckSeconds / static_cast<double>(vel::Engine::kHeadlessFrame)));
             for (int f = 0; f < frames; ++f) {
                 runner.runFrames(1);
-                closest = std::min(closest, targetDistance(engine));
+                closest = std::min(closest, watch.distance());
                 if (LevelManager::levelCompleted && !out.completed) {
                     out.completed = true;
                     out.clearSeconds = engine.time().time - started;

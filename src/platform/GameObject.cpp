@@ -87,6 +87,12 @@ void Transform::setEulerZ(float worldDegrees) {
     touch();
 }
 
+uint64_t Transform::chainStamp() const {
+    uint64_t s = stamp_;
+    for (const GameObject* p = owner_.parent(); p; p = p->parent()) s = std::max(s, p->transform().stamp_);
+    return s;
+}
+
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
     for (GameObject* p = owner_.parent(); p; p = p->parent()) {
@@ -131,7 +137,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         self = engine_->releaseRoot(this);
     }
     parent_ = newParent;
-    Transform::touch();
+    transform_.touch();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else

@@ -30,6 +30,9 @@ public:
     /// Counts every change of any transform in the process, so the physics layer can tell cheaply
     /// whether anything was moved by hand since it last looked.
     static uint64_t changeEpoch() { return epoch_; }
+    /// The epoch of the last change of this transform or of any up the parent chain (a new parent
+    /// included): when it is no later than a look, the world pose is the one that look saw.
+    uint64_t chainStamp() const;
 
     /// World position.
     Vec3 position() const;
@@ -63,8 +66,9 @@ private:
     Affine worldAffine() const;
     Affine localAffine() const;
     float worldAngleRaw() const;
-    static void touch() { ++epoch_; }
+    void touch() { stamp_ = ++epoch_; }
     static inline uint64_t epoch_ = 0;
+    uint64_t stamp_ = 0;
     GameObject& owner_;
     Vec3 localPosition_;
     Vec3 localEuler_;

@@ -23,6 +23,7 @@ struct BodyLink {
     // The transform's world pose when last synced or written back; a difference is a hand move.
     Vec2 seenPos;
     float seenAngle = 0;
+    uint64_t seenStamp = 0;  // the transform epoch of that look: no change since, no need to look again
     // Box2D's pose at that moment, so a body that did not move is not written back.
     b2Vec2 simPos{0, 0};
     float simAngle = 0;

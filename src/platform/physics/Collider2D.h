@@ -93,6 +93,14 @@ private:
     std::vector<ShapePiece> pieces_;  // in the body's local space, as given to Box2D
     Affine2 relative_;                // object-local to body-local when the pieces were built
     std::vector<uint64_t> chain_;     // object ids up the parent chain, to notice a new parent
+    uint64_t seenStamp_ = 0;          // the transform epoch when its pose was last compared
+    // The trigger tracker's last look: pairs of colliders that did not change since stand as they were.
+    uint64_t shapeStamp_ = 0;    // bumped whenever its fixtures are made, changed or let go
+    uint64_t trackedShape_ = 0;
+    float trackedPose_[4] = {0, 0, 0, 1};  // its body's position and rotation (sine, cosine)
+    bool tracked_ = false;       // in the simulation at the last look
+    bool trackedTrigger_ = false;
+    bool changed_ = false;       // since the last look
     int warnedRejected_ = 0;
 };
 

@@ -541,6 +541,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         c.fixtures_.push_back(l.body->CreateFixture(&fd));
     }
+    c.shapeStamp_ = ++shapeEpoch_;
     applyMass(l);
 }
 
@@ -557,6 +558,7 @@ void PhysicsWorld::destroyFixtures(Collider2D& c, bool holdContacts) {
     }
     c.fixtures_.clear();
     c.pieces_.clear();
+    c.shapeStamp_ = ++shapeEpoch_;
     if (c.link_) applyMass(*c.link_);
 }
 
@@ -589,6 +591,7 @@ void PhysicsWorld::reshape(Collider2D& c) {
         }
     }
     c.pieces_ = std::move(pieces);
+    c.shapeStamp_ = ++shapeEpoch_;
     // Same pose again: refreshes the fixtures' broad-phase boxes.
     wakeTouching(l.body);
     l.body->SetTransform(l.body->GetPosition(), l.body->GetAngle());
@@ -661,11 +664,15 @@ void PhysicsWorld::applyEffectors() {
 // ---------- the step ----------
 
 void PhysicsWorld::syncTransforms() {
-    if (Transform::changeEpoch() == seenEpoch_) return;
+    const uint64_t epoch = Transform::changeEpoch();
+    if (epoch == seenEpoch_) return;
+    // Only what changed since it was last looked at (itself or up its chain) can have moved.
     for (size_t i = 0; i < links_.size(); ++i) {
         BodyLink& l = *links_[i];
         if (!l.body || !l.enabled) continue;
         const Transform& t = l.object->transform();
+        if (t.chainStamp() <= l.seenStamp) continue;
+        l.seenStamp = epoch;
         Vec3 p = t.position();
         Vec2 pos{p.x, p.y};
         float angle = t.eulerZ();
@@ -678,6 +685,8 @@ void PhysicsWorld::syncTransforms() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider2D& c = *colliders_[i];
         if (!c.registered_ || !c.link_) continue;
+        if (c.gameObject().transform().chainStamp() <= c.seenStamp_) continue;
+        c.seenStamp_ = epoch;
         // A new parent may put the collider on another body.
         bool sameChain = true;
         size_t k = 0;
@@ -695,7 +704,7 @@ void PhysicsWorld::syncTransforms() {
         if (c.inSim_ && !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f))
             reshape(c);
     }
-    seenEpoch_ = Transform::changeEpoch();
+    seenEpoch_ = epoch;
 }
 
 void PhysicsWorld::writeBack() {
@@ -737,8 +746,34 @@ void PhysicsWorld::writeBack() {
         }
         l.simPos = p;
         l.simAngle = l.body->GetAngle();
+        l.seenStamp = Transform::changeEpoch();  // what was just written is what the body holds
     }
     seenEpoch_ = Transform::changeEpoch();
+}
+
+template <class Fn>
+void PhysicsWorld::forEachCandidate(Collider2D& c, Fn&& fn) {
+    // Colliders of other bodies whose fixtures' boxes meet c's, each once, in creation order.
+    struct Query final : b2QueryCallback {
+        explicit Query(std::vector<Collider2D*>& v) : found(v) { found.clear(); }
+        b2Fixture* f = nullptr;
+        Collider2D* self = nullptr;
+        std::vector<Collider2D*>& found;
+        bool ReportFixture(b2Fixture* g) override {
+            Collider2D* o = colliderOf(g);
+            if (!o || o == self || g->GetBody() == f->GetBody()) return true;
+            if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) return true;
+            if (std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
+            return true;
+        }
+    } q(foundScratch_);
+    q.self = &c;
+    for (b2Fixture* f : c.fixtures_) {
+        q.f = f;
+        world_->QueryAABB(&q, f->GetAABB(0));
+    }
+    sortByCreation(q.found);
+    for (Collider2D* o : q.found) fn(*o);
 }
 
 template <class Fn>
@@ -769,18 +804,77 @@ void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
     for (Collider2D* o : q.found) fn(*o);
 }
 
+namespace {
+bool samePose(const b2Transform& a, const float (&b)[4]) {
+    return a.p.x == b[0] && a.p.y == b[1] && a.q.s == b[2] && a.q.c == b[3];
+}
+}  // namespace
+
+bool PhysicsWorld::overlaps(const Collider2D& first, const Collider2D& second) const {
+    for (b2Fixture* f : first.fixtures_)
+        for (b2Fixture* g : second.fixtures_) {
+            if (f->GetBody() == g->GetBody() || !b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) continue;
+            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
+                return true;
+        }
+    return false;
+}
+
 void PhysicsWorld::trackTriggers() {
     std::vector<Pair>& now = pairsScratch_;
     now.clear();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D* t = colliders_[i];
-        if (!t->inSim_ || !t->isTrigger_) continue;
-        forEachOverlap(*t, [&](Collider2D& o) {
-            if (o.isTrigger_ && o.creationIndex() < t->creationIndex()) return;  // found from o's side
-            Collider2D* a = t->creationIndex() < o.creationIndex() ? t : &o;
-            Collider2D* b = a == t ? &o : t;
-            now.push_back({a->creationIndex(), b->creationIndex(), a, b});
-        });
+    // What changed since the last look: a moved body, a shape made anew, a collider new to the
+    // simulation or turned trigger or solid. A pair of colliders that did not change overlaps or
+    // not as it did; only pairs with a changed side need a look.
+    size_t stillTriggers = 0, changedSolids = 0;
+    for (Collider2D* c : colliders_) {
+        c->changed_ = false;
+        if (!c->inSim_ || c->fixtures_.empty()) continue;
+        const b2Transform& pose = c->fixtures_.front()->GetBody()->GetTransform();
+        c->changed_ = !c->tracked_ || c->trackedShape_ != c->shapeStamp_ || c->trackedTrigger_ != c->isTrigger_ ||
+                      !samePose(pose, c->trackedPose_);
+        if (c->isTrigger_ && !c->changed_) ++stillTriggers;
+        if (!c->isTrigger_ && c->changed_) ++changedSolids;
+    }
+    // Every trigger looks around itself, or only what changed does: whichever asks the broad
+    // phase less. Both find exactly the same pairs.
+    const bool onlyChanges = tracking_ == TriggerTracking::ChangesOnly ||
+                             (tracking_ == TriggerTracking::Auto && changedSolids < stillTriggers);
+    auto add = [&](Collider2D* a, Collider2D* b) {
+        if (b->creationIndex() < a->creationIndex()) std::swap(a, b);
+        now.push_back({a->creationIndex(), b->creationIndex(), a, b});
+    };
+    if (!onlyChanges) {
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            Collider2D* t = colliders_[i];
+            if (!t->inSim_ || !t->isTrigger_) continue;
+            forEachOverlap(*t, [&](Collider2D& o) {
+                if (o.isTrigger_ && o.creationIndex() < t->creationIndex()) return;  // found from o's side
+                add(t, &o);
+            });
+        }
+    } else {
+        for (const Pair& p : pairs_)
+            if (p.a->inSim_ && p.b->inSim_ && !p.a->changed_ && !p.b->changed_) now.push_back(p);
+        for (Collider2D* c : colliders_) {
+            if (!c->changed_) continue;
+            forEachCandidate(*c, [&](Collider2D& o) {
+                if (!c->isTrigger_ && !o.isTrigger_) return;
+                // Tested from the trigger's side, the older of two triggers, as every trigger's own look does.
+                Collider2D* first = c->isTrigger_ && (!o.isTrigger_ || c->creationIndex() < o.creationIndex()) ? c : &o;
+                Collider2D* second = first == c ? &o : c;
+                if (overlaps(*first, *second)) add(first, second);
+            });
+        }
+    }
+    for (Collider2D* c : colliders_) {
+        c->tracked_ = c->inSim_ && !c->fixtures_.empty();
+        if (!c->tracked_) continue;
+        const b2Transform& pose = c->fixtures_.front()->GetBody()->GetTransform();
+        c->trackedPose_[0] = pose.p.x, c->trackedPose_[1] = pose.p.y;
+        c->trackedPose_[2] = pose.q.s, c->trackedPose_[3] = pose.q.c;
+        c->trackedShape_ = c->shapeStamp_;
+        c->trackedTrigger_ = c->isTrigger_;
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());

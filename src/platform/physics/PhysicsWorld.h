@@ -119,6 +119,12 @@ public:
     };
     /// Sums every step's cost into `cost` from now on; nullptr stops (timing is off by default).
     void measureSteps(StepCost* cost) { cost_ = cost; }
+
+    /// How the trigger tracker finds overlaps: every trigger looking around itself, or only what
+    /// changed since the last step; by default whichever asks less. All three find the same
+    /// pairs (a test holds them to it).
+    enum class TriggerTracking { Auto, EveryTrigger, ChangesOnly };
+    void setTriggerTracking(TriggerTracking t) { tracking_ = t; }
     /// The current Box2D world (tests and benchmarks look inside).
     b2World& box2d() { return *world_; }
 
@@ -187,6 +193,10 @@ private:
     void deliverNowFor(Collider2D& c, std::vector<Report> ends);
     template <class Fn>
     void forEachOverlap(Collider2D& c, Fn&& fn);
+    template <class Fn>
+    void forEachCandidate(Collider2D& c, Fn&& fn);
+    /// Whether any fixture of `first` touches one of `second`, tested with `first`'s shapes first.
+    bool overlaps(const Collider2D& first, const Collider2D& second) const;
     std::vector<Collider2D*> query(const b2Shape& shape, const b2Transform& xf);
     static std::pair<uint64_t, uint64_t> key(const Collider2D& a, const Collider2D& b);
 
@@ -201,6 +211,8 @@ private:
     uint64_t seenEpoch_ = ~0ull;
     uint64_t steps_ = 0;
     StepCost* cost_ = nullptr;
+    TriggerTracking tracking_ = TriggerTracking::Auto;
+    uint64_t shapeEpoch_ = 0;
     uint64_t linkSerial_ = 0;
     std::vector<std::unique_ptr<BodyLink>> links_;  // creation order
     std::vector<Collider2D*> colliders_;            // creation order
