@@ -47,6 +47,7 @@ Transform::Affine Transform::worldAffine() const {
 }
 
 Vec3 Transform::position() const {
+    if (!owner_.parent()) return localPosition_;  // what the map below gives a root, without its turn
     Affine m = worldAffine();
     return {m.xy.tx, m.xy.ty, m.tz};
 }
@@ -138,6 +139,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     transform_.touch();
+    transform_.scaleStamp_ = transform_.stamp_;
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else

@@ -25,7 +25,11 @@ public:
     Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 e) { localEuler_ = e; touch(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touch();
+        scaleStamp_ = stamp_;
+    }
 
     /// Counts every change of any transform in the process, so the physics layer can tell cheaply
     /// whether anything was moved by hand since it last looked.
@@ -33,6 +37,8 @@ public:
     /// The epoch of the last change of this transform or of any up the parent chain (a new parent
     /// included): when it is no later than a look, the world pose is the one that look saw.
     uint64_t chainStamp() const;
+    /// The epoch of the last change of this transform's own scale or parent.
+    uint64_t scaleStamp() const { return scaleStamp_; }
 
     /// World position.
     Vec3 position() const;
@@ -69,6 +75,7 @@ private:
     void touch() { stamp_ = ++epoch_; }
     static inline uint64_t epoch_ = 0;
     uint64_t stamp_ = 0;
+    uint64_t scaleStamp_ = 0;
     GameObject& owner_;
     Vec3 localPosition_;
     Vec3 localEuler_;

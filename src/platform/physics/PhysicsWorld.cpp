@@ -375,7 +375,15 @@ void PhysicsWorld::teleport(BodyLink& l, Vec2 pos, float angleDeg, bool movePos,
     b2Vec2 p = movePos ? toB2(pos) : b->GetPosition();
     float a = turn ? angleDeg * kDegToRad : b->GetAngle();
     wakeTouching(b);
-    b->SetTransform(p, a);
+    if (cost_ && stepBegun_ > 0) {
+        // Any program moving this body by hand hands Box2D the move: Box2D's share of the step.
+        const double t = FrameStats::now();
+        b->SetTransform(p, a);
+        cost_->box2d += FrameStats::now() - t;
+        ++stepClockReads_;
+    } else {
+        b->SetTransform(p, a);
+    }
     l.simPos = b->GetPosition();
     l.simAngle = b->GetAngle();
     if (movePos && l.rigidbody && l.rigidbody->constraints_ != RigidbodyConstraints2D::None) applyFreeze(l);
@@ -685,7 +693,11 @@ void PhysicsWorld::syncTransforms() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider2D& c = *colliders_[i];
         if (!c.registered_ || !c.link_) continue;
-        if (c.gameObject().transform().chainStamp() <= c.seenStamp_) continue;
+        // On a root object's own body, only its scale or a new parent changes the collider's place
+        // on the body; elsewhere, any change up the chain may.
+        const GameObject& obj = c.gameObject();
+        const bool onOwnRootBody = c.link_->object == &obj && !obj.parent();
+        if ((onOwnRootBody ? obj.transform().scaleStamp() : obj.transform().chainStamp()) <= c.seenStamp_) continue;
         c.seenStamp_ = epoch;
         // A new parent may put the collider on another body.
         bool sameChain = true;
@@ -747,13 +759,35 @@ void PhysicsWorld::writeBack() {
         l.simPos = p;
         l.simAngle = l.body->GetAngle();
         l.seenStamp = Transform::changeEpoch();  // what was just written is what the body holds
+        // A root body's colliders keep their place on it however it moves (under a parent, a
+        // turn could shear them through an uneven scale: those are looked at again).
+        if (!l.object->parent())
+            for (Collider2D* c : l.colliders) c->seenStamp_ = l.seenStamp;
     }
     seenEpoch_ = Transform::changeEpoch();
 }
 
 template <class Fn>
-void PhysicsWorld::forEachCandidate(Collider2D& c, Fn&& fn) {
-    // Colliders of other bodies whose fixtures' boxes meet c's, each once, in creation order.
+void PhysicsWorld::forEachCandidate(size_t self, Fn&& fn) {
+    // Colliders of other bodies whose fixtures' boxes meet those of sim_[self], in creation order.
+    // In a scene of a few dozen colliders, comparing the boxes one by one beats walking the tree.
+    const SimCollider& me = sim_[self];
+    Collider2D& c = *me.collider;
+    if (sim_.size() <= kFewColliders) {
+        for (size_t i = 0; i < sim_.size(); ++i) {
+            const SimCollider& o = sim_[i];
+            if (i == self || o.body == me.body || !me.meets(o)) continue;
+            bool meet = me.single && o.single;  // one fixture each: their boxes are the fixtures'
+            for (size_t f = 0; !meet && f < c.fixtures_.size(); ++f)
+                for (b2Fixture* g : o.collider->fixtures_)
+                    if (b2TestOverlap(c.fixtures_[f]->GetAABB(0), g->GetAABB(0))) {
+                        meet = true;
+                        break;
+                    }
+            if (meet) fn(*o.collider);
+        }
+        return;
+    }
     struct Query final : b2QueryCallback {
         explicit Query(std::vector<Collider2D*>& v) : found(v) { found.clear(); }
         b2Fixture* f = nullptr;
@@ -810,12 +844,53 @@ bool samePose(const b2Transform& a, const float (&b)[4]) {
 }
 }  // namespace
 
+namespace {
+// How far apart two shapes surely are along one separating axis, skins aside: a cheap test that
+// rules out most near misses before Box2D's exact one. Negative (or small) tells nothing.
+float polygonSeparation(const b2PolygonShape& p, const b2Transform& xp, const b2Shape& other, const b2Transform& xo) {
+    float best = -b2_maxFloat;
+    if (other.GetType() == b2Shape::e_circle) {
+        const auto& c = static_cast<const b2CircleShape&>(other);
+        const b2Vec2 centre = b2MulT(xp, b2Mul(xo, c.m_p));  // in p's frame
+        for (int i = 0; i < p.m_count; ++i) best = std::max(best, b2Dot(p.m_normals[i], centre - p.m_vertices[i]));
+        return best;
+    }
+    if (other.GetType() != b2Shape::e_polygon) return best;
+    const auto& q = static_cast<const b2PolygonShape&>(other);
+    const b2Transform rel = b2MulT(xp, xo);  // q's frame in p's
+    for (int i = 0; i < p.m_count; ++i) {
+        float least = b2_maxFloat;  // q's nearest corner along p's normal i
+        for (int k = 0; k < q.m_count; ++k)
+            least = std::min(least, b2Dot(p.m_normals[i], b2Mul(rel, q.m_vertices[k]) - p.m_vertices[i]));
+        best = std::max(best, least);
+    }
+    return best;
+}
+
+// Surely apart: separated along some axis by more than both skins and a margin far above the
+// tolerance of Box2D's own test, which would then say no.
+bool surelyApart(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    constexpr float kMargin = 1e-4f;
+    const float skins = a.m_radius + b.m_radius + kMargin;
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_circle) {
+        b2Vec2 d = b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p) - b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p);
+        return d.LengthSquared() > skins * skins;
+    }
+    if (a.GetType() == b2Shape::e_polygon && polygonSeparation(static_cast<const b2PolygonShape&>(a), xa, b, xb) > skins)
+        return true;
+    if (b.GetType() == b2Shape::e_polygon && polygonSeparation(static_cast<const b2PolygonShape&>(b), xb, a, xa) > skins)
+        return true;
+    return false;
+}
+}  // namespace
+
 bool PhysicsWorld::overlaps(const Collider2D& first, const Collider2D& second) const {
     for (b2Fixture* f : first.fixtures_)
         for (b2Fixture* g : second.fixtures_) {
             if (f->GetBody() == g->GetBody() || !b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) continue;
-            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
-                return true;
+            const b2Transform &xf = f->GetBody()->GetTransform(), &xg = g->GetBody()->GetTransform();
+            if (surelyApart(*f->GetShape(), xf, *g->GetShape(), xg)) continue;
+            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, xg)) return true;
         }
     return false;
 }
@@ -827,14 +902,30 @@ void PhysicsWorld::trackTriggers() {
     // simulation or turned trigger or solid. A pair of colliders that did not change overlaps or
     // not as it did; only pairs with a changed side need a look.
     size_t stillTriggers = 0, changedSolids = 0;
+    sim_.clear();
     for (Collider2D* c : colliders_) {
         c->changed_ = false;
-        if (!c->inSim_ || c->fixtures_.empty()) continue;
-        const b2Transform& pose = c->fixtures_.front()->GetBody()->GetTransform();
+        if (!c->inSim_ || c->fixtures_.empty()) {
+            c->tracked_ = false;
+            continue;
+        }
+        // Side by side, so looking for a collider's neighbours reads one short list.
+        const b2Body* body = c->fixtures_.front()->GetBody();
+        b2AABB box = c->fixtures_.front()->GetAABB(0);
+        for (size_t k = 1; k < c->fixtures_.size(); ++k) box.Combine(c->fixtures_[k]->GetAABB(0));
+        sim_.push_back({c, body, box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y,
+                        c->fixtures_.size() == 1});
+        const b2Transform& pose = body->GetTransform();
         c->changed_ = !c->tracked_ || c->trackedShape_ != c->shapeStamp_ || c->trackedTrigger_ != c->isTrigger_ ||
                       !samePose(pose, c->trackedPose_);
         if (c->isTrigger_ && !c->changed_) ++stillTriggers;
         if (!c->isTrigger_ && c->changed_) ++changedSolids;
+        // Nothing below moves bodies or makes fixtures: this is what the next look compares with.
+        c->tracked_ = true;
+        c->trackedPose_[0] = pose.p.x, c->trackedPose_[1] = pose.p.y;
+        c->trackedPose_[2] = pose.q.s, c->trackedPose_[3] = pose.q.c;
+        c->trackedShape_ = c->shapeStamp_;
+        c->trackedTrigger_ = c->isTrigger_;
     }
     // Every trigger looks around itself, or only what changed does: whichever asks the broad
     // phase less. Both find exactly the same pairs.
@@ -845,20 +936,21 @@ void PhysicsWorld::trackTriggers() {
         now.push_back({a->creationIndex(), b->creationIndex(), a, b});
     };
     if (!onlyChanges) {
-        for (size_t i = 0; i < colliders_.size(); ++i) {
-            Collider2D* t = colliders_[i];
-            if (!t->inSim_ || !t->isTrigger_) continue;
-            forEachOverlap(*t, [&](Collider2D& o) {
+        for (size_t k = 0; k < sim_.size(); ++k) {
+            Collider2D* t = sim_[k].collider;
+            if (!t->isTrigger_) continue;
+            forEachCandidate(k, [&](Collider2D& o) {
                 if (o.isTrigger_ && o.creationIndex() < t->creationIndex()) return;  // found from o's side
-                add(t, &o);
+                if (overlaps(*t, o)) add(t, &o);
             });
         }
     } else {
         for (const Pair& p : pairs_)
             if (p.a->inSim_ && p.b->inSim_ && !p.a->changed_ && !p.b->changed_) now.push_back(p);
-        for (Collider2D* c : colliders_) {
+        for (size_t k = 0; k < sim_.size(); ++k) {
+            Collider2D* c = sim_[k].collider;
             if (!c->changed_) continue;
-            forEachCandidate(*c, [&](Collider2D& o) {
+            forEachCandidate(k, [&](Collider2D& o) {
                 if (!c->isTrigger_ && !o.isTrigger_) return;
                 // Tested from the trigger's side, the older of two triggers, as every trigger's own look does.
                 Collider2D* first = c->isTrigger_ && (!o.isTrigger_ || c->creationIndex() < o.creationIndex()) ? c : &o;
@@ -866,15 +958,6 @@ void PhysicsWorld::trackTriggers() {
                 if (overlaps(*first, *second)) add(first, second);
             });
         }
-    }
-    for (Collider2D* c : colliders_) {
-        c->tracked_ = c->inSim_ && !c->fixtures_.empty();
-        if (!c->tracked_) continue;
-        const b2Transform& pose = c->fixtures_.front()->GetBody()->GetTransform();
-        c->trackedPose_[0] = pose.p.x, c->trackedPose_[1] = pose.p.y;
-        c->trackedPose_[2] = pose.q.s, c->trackedPose_[3] = pose.q.c;
-        c->trackedShape_ = c->shapeStamp_;
-        c->trackedTrigger_ = c->isTrigger_;
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -929,15 +1012,19 @@ void PhysicsWorld::endPairs(Collider2D& c, std::vector<Report>& into) {
 
 void PhysicsWorld::physicsStep(float dt) {
     const double begun = cost_ ? FrameStats::now() : 0;
+    stepBegun_ = begun;
+    stepClockReads_ = 2;  // inside the whole step and not inside Box2D's: those around its step
     syncTransforms();
     applyEffectors();
     // Frozen axes: no motion going in...
+    frozenScratch_.clear();
     for (auto& lp : links_) {
         BodyLink& l = *lp;
         if (!l.rigidbody || !l.body || !l.enabled ||
             l.rigidbody->constraints_ == RigidbodyConstraints2D::None)
             continue;
         if (l.body->GetType() == b2_staticBody) continue;
+        frozenScratch_.push_back(&l);
         RigidbodyConstraints2D k = l.rigidbody->constraints_;
         b2Vec2 v = l.body->GetLinearVelocity();
         if (hasFlags(k, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
@@ -953,9 +1040,9 @@ void PhysicsWorld::physicsStep(float dt) {
         world_->Step(dt, kVelocityIterations, kPositionIterations);
     }
     // ...and none coming out: the joint's last bit of give is taken back.
-    for (auto& lp : links_) {
+    for (BodyLink* lp : frozenScratch_) {
         BodyLink& l = *lp;
-        if (!l.rigidbody || !l.body || !l.enabled || l.body->GetType() != b2_dynamicBody) continue;
+        if (l.body->GetType() != b2_dynamicBody) continue;
         RigidbodyConstraints2D k = l.rigidbody->constraints_;
         bool fx = hasFlags(k, RigidbodyConstraints2D::FreezePositionX);
         bool fy = hasFlags(k, RigidbodyConstraints2D::FreezePositionY);
@@ -981,9 +1068,21 @@ void PhysicsWorld::physicsStep(float dt) {
     ++steps_;
     deliverPending();
     if (cost_) {
-        cost_->whole += FrameStats::now() - begun;
+        // Reads of the clock that fall inside the whole step and not inside Box2D's are left out.
+        cost_->whole += std::max(0.0, FrameStats::now() - begun - stepClockReads_ * clockRead_);
         ++cost_->steps;
     }
+    stepBegun_ = 0;
+}
+
+void PhysicsWorld::measureSteps(StepCost* cost) {
+    cost_ = cost;
+    if (!cost || clockRead_ > 0) return;
+    constexpr int kReads = 256;
+    const double first = FrameStats::now();
+    double last = first;
+    for (int i = 0; i < kReads; ++i) last = FrameStats::now();
+    clockRead_ = (last - first) / kReads;
 }
 
 // ---------- delivery ----------

@@ -108,9 +108,10 @@ public:
     /// Physics steps taken since start.
     uint64_t stepCount() const { return steps_; }
 
-    /// Where the steps' time went: seconds inside Box2D's own step and in the whole step (ours
-    /// around it: syncing transforms, force areas, freezes, writing poses back, the trigger
-    /// tracker and the reports' delivery), summed over the steps since measuring began.
+    /// Where the steps' time went: seconds inside Box2D (its step, and the hand moves handed to it,
+    /// which any program moving those bodies makes) and in the whole step (ours around it: finding
+    /// hand moves, force areas, freezes, writing poses back, the trigger tracker and the reports'
+    /// delivery), summed over the steps since measuring began.
     struct StepCost {
         double box2d = 0, whole = 0;
         uint64_t steps = 0;
@@ -118,7 +119,8 @@ public:
         double ratio() const { return box2d > 0 ? whole / box2d : 0; }
     };
     /// Sums every step's cost into `cost` from now on; nullptr stops (timing is off by default).
-    void measureSteps(StepCost* cost) { cost_ = cost; }
+    /// The clock's own reads are left out of the figures.
+    void measureSteps(StepCost* cost);
 
     /// How the trigger tracker finds overlaps: every trigger looking around itself, or only what
     /// changed since the last step; by default whichever asks less. All three find the same
@@ -194,7 +196,7 @@ private:
     template <class Fn>
     void forEachOverlap(Collider2D& c, Fn&& fn);
     template <class Fn>
-    void forEachCandidate(Collider2D& c, Fn&& fn);
+    void forEachCandidate(size_t self, Fn&& fn);
     /// Whether any fixture of `first` touches one of `second`, tested with `first`'s shapes first.
     bool overlaps(const Collider2D& first, const Collider2D& second) const;
     std::vector<Collider2D*> query(const b2Shape& shape, const b2Transform& xf);
@@ -211,7 +213,21 @@ private:
     uint64_t seenEpoch_ = ~0ull;
     uint64_t steps_ = 0;
     StepCost* cost_ = nullptr;
+    double clockRead_ = 0;  // seconds one read of the clock takes
+    double stepBegun_ = 0;  // while a measured step runs: when it began
+    int stepClockReads_ = 0;
     TriggerTracking tracking_ = TriggerTracking::Auto;
+    static constexpr size_t kFewColliders = 48;
+    std::vector<BodyLink*> frozenScratch_;   // the step's bodies with frozen axes
+    // The trigger tracker's list of the colliders in the simulation, in creation order.
+    struct SimCollider {
+        Collider2D* collider;
+        const b2Body* body;
+        float lx, ly, ux, uy;  // the box around its fixtures
+        bool meets(const SimCollider& o) const { return lx <= o.ux && o.lx <= ux && ly <= o.uy && o.ly <= uy; }
+        bool single;  // one fixture
+    };
+    std::vector<SimCollider> sim_;
     uint64_t shapeEpoch_ = 0;
     uint64_t linkSerial_ = 0;
     std::vector<std::unique_ptr<BodyLink>> links_;  // creation order
