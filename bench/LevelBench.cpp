@@ -1,7 +1,9 @@
 // The shipped levels as they run, each in a world of its own as the level checker plays it
 // (tests/support/LevelTiming.h): the first solution placed and started, then 10 s of the run.
-//   BM_LevelPhysics/N     "ratio": our physics step ÷ Box2D's own step inside it, in the very same
-//                         steps (goal: at most 1.3); "step", "box2d_step": microseconds a step.
+//   BM_LevelPhysics/N     "ratio": our physics step ÷ Box2D's work inside it (its step and the hand
+//                         moves handed to it), in the very same steps (goal: at most 1.3);
+//                         "ratio_to_step": against Box2D's step alone; "step", "box2d_step":
+//                         microseconds a step.
 //   BM_LevelSimulation/N  "x_real_time": seconds of play (60 frames a second) per second of CPU,
 //                         everything the game does in a headless frame (goal: at least 1000).
 //   BM_CheckAllLevels     the whole level check of every level in its fast form (--check-levels
@@ -34,9 +36,11 @@ void BM_LevelPhysics(benchmark::State& state, const std::string& level) {
         state.SetIterationTime(t.physics.whole);
         cost.whole += t.physics.whole;
         cost.box2d += t.physics.box2d;
+        cost.moves += t.physics.moves;
         cost.steps += t.physics.steps;
     }
     state.counters["ratio"] = cost.ratio();
+    state.counters["ratio_to_step"] = cost.stepRatio();
     state.counters["step"] = cost.whole / static_cast<double>(cost.steps) * 1e6;
     state.counters["box2d_step"] = cost.box2d / static_cast<double>(cost.steps) * 1e6;
 }

@@ -163,6 +163,18 @@ def machine():
             "date": datetime.date.today().isoformat(), "load": os.getloadavg()[0]}
 
 
+def wide_check(build):
+    """The level check with much jitter and many shortcut attempts, on every core, timed."""
+    import time
+    begun = time.monotonic()
+    code, out, err = run([str(build / "vellinor"), "--check-levels", "--jitter", "20", "--shortcuts", "200"],
+                         {"SDL_AUDIODRIVER": "dummy", "SDL_VIDEODRIVER": "dummy"}, timeout=3600)
+    seconds = time.monotonic() - begun
+    if code != 0:
+        log("the wide level check failed:\n" + out[-2000:] + err[-2000:])
+    return {"seconds": seconds, "passed": code == 0, "cores": os.cpu_count()}
+
+
 def measure(args):
     build = Path(args.build).resolve()
     data = ROOT / "data"
@@ -170,6 +182,9 @@ def measure(args):
     fig = {"machine": machine(), "levels": levels}
     log("benchmarks")
     fig["bench"] = benchmarks(build)
+    if not args.levels:
+        log("the wide level check")
+        fig["wide"] = wide_check(build)
     fig["headless"] = headless_figures(build, levels)
     if not args.no_window:
         fig["window"] = window_figures(build, levels)
@@ -206,7 +221,11 @@ def summary_rows(fig):
     ratios = {n: counter(fig, f"BM_LevelPhysics/{n}", "ratio") for n in levels}
     speeds = {n: counter(fig, f"BM_LevelSimulation/{n}", "x_real_time") for n in levels}
     r = worst(ratios.values(), max)
-    rows["ratio"] = (fmt(r, 2) + f" (level {max(ratios, key=lambda n: ratios[n] or 0)})" if r else "–", r is not None and r <= 1.3)
+    text = fmt(r, 2) + f" (level {max(ratios, key=lambda n: ratios[n] or 0)})" if r else "–"
+    to_step = worst([counter(fig, f"BM_LevelPhysics/{n}", "ratio_to_step") for n in levels], max)
+    if to_step:
+        text += f"; {fmt(to_step, 2)} against Box2D's step alone"
+    rows["ratio"] = (text, r is not None and r <= 1.3)
     s = worst(speeds.values(), min)
     rows["speed"] = (fmt(s, 0, "×") + f" (level {min(speeds, key=lambda n: speeds[n] or 1e12)})" if s else "–", s is not None and s >= 1000)
     check = fig.get("bench", {}).get("BM_CheckAllLevels")
@@ -214,6 +233,12 @@ def summary_rows(fig):
         per52 = check.get("per_52_levels")
         rows["check"] = (f"{fmt(check['real_time'], 2)} s for {int(check['levels'])} levels; {fmt(per52, 1)} s scaled to 52",
                          per52 is not None and per52 <= 10)
+    wide = fig.get("wide")
+    if wide:
+        per52 = wide["seconds"] * 52 / len(levels)
+        rows["checkwide"] = (f"{fmt(wide['seconds'], 1)} s for {len(levels)} levels on {wide['cores']} cores; "
+                             f"{fmt(per52, 0)} s scaled to 52" + ("" if wide["passed"] else " (a level failed)"),
+                             per52 <= 60)
     w = fig.get("window")
     if w:
         for size, goal, key in (("1280x720", 5, "cpu720"), ("2560x1440", 12, "cpu1440")):
@@ -237,14 +262,15 @@ def summary_rows(fig):
 
 
 GOALS = [
-    ("ratio", "Physics step through our layer ÷ Box2D's own step, each level's running scene (worst level)", "≤ 1.3",
+    ("ratio", "Physics step through our layer ÷ Box2D's work in it (its step and the hand moves given it), "
+              "each level's running scene (worst level)", "≤ 1.3",
      "`build/release/vellinor_bench --benchmark_filter=BM_LevelPhysics`"),
     ("speed", "Headless simulation speed of each level, one core, × real time (slowest level)", "≥ 1000×",
      "`build/release/vellinor_bench --benchmark_filter=BM_LevelSimulation`"),
-    ("check", "The full level check, one job", "≤ 10 s for 52 levels",
-     "`time build/release/vellinor --check-levels` (`--benchmark_filter=BM_CheckAllLevels`)"),
+    ("check", "The full level check in the form CTest runs, one job", "≤ 10 s for 52 levels",
+     "`vellinor_bench --benchmark_filter=BM_CheckAllLevels` (`vellinor --check-levels --jobs 1`)"),
     ("checkwide", "The level check with `--jitter 20 --shortcuts 200`, all cores", "≤ 60 s for 52 levels",
-     "not measurable yet: the checker has no `--jitter` or `--shortcuts`, and runs one job"),
+     "`time vellinor --check-levels --jitter 20 --shortcuts 200`"),
     ("cpu720", "CPU a frame in the window, 1280×720, software OpenGL on one thread, busiest level running", "≤ 5 ms",
      "`LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 xvfb-run -a vellinor --scene N --script run.txt --seconds 0 --stats`"),
     ("cpu1440", "The same at 2560×1440", "≤ 12 ms", "the same with `--screen 2560x1440` (Xvfb's screen made large enough)"),
@@ -278,7 +304,9 @@ def page(after, before):
       "(" + ", ".join(after["levels"]) + "); the checker's time is scaled to 52 by the count.")
     if before:
         bm = before["machine"]
-        w(f"\"Before\" is {bm['commit']} ({bm['date']}), measured the same way on the same machine.")
+        w(f"\"Before\" is {bm['commit']} ({bm['date']}), measured the same way on the same machine (its level check "
+          "was the one of the time: bare, each solution and its nudges, the wrong placements; now it is the "
+          "form CTest runs, with 4 jittered runs of each solution and 4 shortcut attempts a level).")
     w("")
     w("## Figures and goals")
     w("")
@@ -385,27 +413,37 @@ def profile_section(w, after, before):
 PROFILE_DOC = """\
 Profiled with `perf record -e cpu-clock` (the machine has no hardware counters) on the window under
 Xvfb, `LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1`. Before, nine tenths of the time was in llvmpipe's
-rasterizer thread (`llvmpipe-0`, its JIT-compiled fragment code and `swrast_dri.so`); the game, Box2D
-and SDL together were under a tenth. Every frame cleared the window and blended every picture again:
-the full-screen sky, the ground, the scenery, the panel, the shelf, the buttons, each through a
-texture-sampling, blending fragment program, several layers deep on every pixel. The benchmark's
-paint of a similar scene with SDL's software blitter cost 3–4 ms; the same pixels through llvmpipe
-cost several times that.
+rasterizer thread (`llvmpipe-0`: its JIT-compiled fragment programs and `swrast_dri.so`); the game,
+Box2D and SDL together were under a tenth. Every frame cleared the window and blended every picture
+again through a texture-sampling, blending fragment program — the full-screen sky, the ground, the
+scenery, the panel, the shelf, the buttons, several layers deep on every pixel — and presented it
+through GL. The benchmark's paint of a similar scene, with SDL's software blitter, cost 3–4 ms:
+OpenGL emulated on the CPU cost several times the same pixels drawn plainly.
 
-What the painter does now (`src/platform/device/Painter.h`):
+What changed (docs/rendering.md says what the window does now):
 
-- **Still pictures are composed once.** Every item of the draw list that has not changed for a few
-  frames (same picture, place, size, turn, tint) and that no changing item behind it overlaps goes
-  into one window-sized texture, drawn in order onto the background colour. A frame then copies
-  that texture without blending and draws only what moves over it, in order. The layer is composed
-  again when anything in it changes: a moved, toggled, recoloured, added or removed still item, or
-  one that a moving item now slips behind. So nothing that moves, animates, is toggled or is
-  changed by a run (parts, devices, coins, frames, alerts, the robot, the hands) is ever shown
-  stale: it simply is not in the layer while it changes.
-- **A frame like the last is not drawn again.** When the draw list equals the last one shown, the
-  window keeps its picture: no paint, no present, only the 1/60 s pacing.
-- Pictures are rasterised once at the size they take on screen and kept as textures; texts once
-  per text, size and wrap; nothing is uploaded per frame.
+- **No emulated OpenGL.** Where OpenGL turns out to be a software rasterizer (llvmpipe, softpipe,
+  swrast), the window draws with SDL's software renderer straight into the window's frame buffer
+  (shared memory on X11) — the renderer the off-screen shots always used. On a GPU nothing changes.
+- **Still pictures composed once.** Items of the draw list that have not changed for 20 paints,
+  and that nothing changing behind them overlaps, are drawn in order into one window-sized layer; a
+  frame copies the layer and draws only what changes over it. Anything that moves, animates, is
+  toggled or is changed by a run leaves the layer at once and the layer is composed again: a test
+  holds the layered picture to the picture drawn whole, pixel for pixel, through a shipped level's
+  placing and run and after still pictures are moved, hidden or recoloured.
+- **A frame like the last is not drawn**, nor presented.
+- **A faster start**: a picture's size is read from its first line instead of drawing the whole
+  picture (the level checker spent half its time there), pictures a frame newly needs are
+  rasterised together on several threads, the sound effects are synthesized side by side.
+- The window keeps to 60 frames a second by a steady beat where vsync does not hold it (under Xvfb
+  it never waited).
+
+The pictures did not change: window screenshots of levels 1, 3, 5 and 8 at rest, placed and
+running, before and after, are the same to the pixel on the GPU path (SDL's OpenGL renderer,
+`SDL_RENDER_DRIVER=opengl`, composed layer and all); on a machine without a GPU the window now
+shows the picture the headless shots show (within 5/255 a channel: blending into the window's
+24-bit surface rounds a little differently), which differed from llvmpipe's only in the rounding
+of blends and in how turned pictures are resampled at their edges.
 """
 
 STATS_DOC = """\

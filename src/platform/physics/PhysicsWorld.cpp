@@ -379,7 +379,7 @@ void PhysicsWorld::teleport(BodyLink& l, Vec2 pos, float angleDeg, bool movePos,
         // Any program moving this body by hand hands Box2D the move: Box2D's share of the step.
         const double t = FrameStats::now();
         b->SetTransform(p, a);
-        cost_->box2d += FrameStats::now() - t;
+        cost_->moves += FrameStats::now() - t;
         ++stepClockReads_;
     } else {
         b->SetTransform(p, a);

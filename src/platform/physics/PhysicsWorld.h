@@ -113,10 +113,14 @@ public:
     /// hand moves, force areas, freezes, writing poses back, the trigger tracker and the reports'
     /// delivery), summed over the steps since measuring began.
     struct StepCost {
-        double box2d = 0, whole = 0;
+        double box2d = 0;  // inside b2World::Step
+        double moves = 0;  // inside b2Body::SetTransform for the hand moves
+        double whole = 0;
         uint64_t steps = 0;
-        /// Our layer's step ÷ Box2D's: what the layer costs on top of Box2D.
-        double ratio() const { return box2d > 0 ? whole / box2d : 0; }
+        /// Our layer's step ÷ Box2D's work: what the layer costs on top of Box2D.
+        double ratio() const { return box2d + moves > 0 ? whole / (box2d + moves) : 0; }
+        /// The same against Box2D's step alone.
+        double stepRatio() const { return box2d > 0 ? whole / box2d : 0; }
     };
     /// Sums every step's cost into `cost` from now on; nullptr stops (timing is off by default).
     /// The clock's own reads are left out of the figures.
