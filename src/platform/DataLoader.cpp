@@ -1,6 +1,7 @@
 #include "platform/DataLoader.h"
 
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -124,17 +125,38 @@ void readField(const Json& j, ObjectRef& out, LoadContext& ctx) {
 
 // ---------- files ----------
 
-Json readJsonFile(const fs::path& path, const std::string& shownName) {
+std::shared_ptr<const Json> sharedJsonFile(const fs::path& path, const std::string& shownName) {
+    // Parsed once per text of the file for the whole process: the level checker builds each level,
+    // and every template in it, hundreds of times. Reading is cheap, parsing is not; a file whose
+    // text changed in any way is parsed again.
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Json> json;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Parsed> known;
     std::ifstream in(path);
     if (!in) throw DataError(shownName, "", "", "cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
+    std::string text = ss.str();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = known.find(path.string());
+        if (it != known.end() && it->second.text == text) return it->second.json;
+    }
+    std::shared_ptr<const Json> json;
     try {
-        return Json::parse(ss.str());
+        json = std::make_shared<const Json>(Json::parse(text));
     } catch (const Json::parse_error& e) {
         throw DataError(shownName, "", "", std::string("not valid JSON: ") + e.what());
     }
+    std::lock_guard<std::mutex> guard(lock);
+    known[path.string()] = {std::move(text), json};
+    return json;
 }
+
+Json readJsonFile(const fs::path& path, const std::string& shownName) { return *sharedJsonFile(path, shownName); }
 
 DataLoader::DataLoader(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 DataLoader::~DataLoader() = default;
@@ -164,11 +186,11 @@ const Json& DataLoader::templateJson(const std::string& name) {
     if (it != templates_.end()) return *it->second;
     std::string shown = "templates/" + name + ".json";
     if (!templateExists(name)) throw DataError(shown, "", "", "no such template");
-    auto j = std::make_unique<Json>(readJsonFile(dataDir_ / "templates" / (name + ".json"), shown));
+    std::shared_ptr<const Json> j = sharedJsonFile(dataDir_ / "templates" / (name + ".json"), shown);
     LoadContext ctx{shown, "", "", dataDir_, nullptr};
-    if (!j->is_object() || !j->contains("object") || !(*j)["object"].is_object())
+    if (!j->is_object() || !j->contains("object") || !j->at("object").is_object())
         ctx.fail("expected {\"format\": 1, \"object\": {...}}");
-    if (!j->contains("format") || (*j)["format"] != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
+    if (!j->contains("format") || j->at("format") != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
     return *templates_.emplace(name, std::move(j)).first->second;
 }
 
@@ -236,14 +258,15 @@ const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position",
 std::vector<std::unique_ptr<GameObject>> DataLoader::buildScene(const std::string& name) {
     std::string shown = "scenes/" + name + ".json";
     if (!sceneExists(name)) throw DataError(shown, "", "", "no such scene");
-    Json j = readJsonFile(dataDir_ / "scenes" / (name + ".json"), shown);
+    const std::shared_ptr<const Json> file = sharedJsonFile(dataDir_ / "scenes" / (name + ".json"), shown);
+    const Json& j = *file;
     LoadContext ctx{shown, "", "", dataDir_, nullptr};
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+    if (!j.is_object() || !j.contains("objects") || !j.at("objects").is_array())
         ctx.fail("expected {\"format\": 1, \"objects\": [...]}");
-    if (!j.contains("format") || j["format"] != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
+    if (!j.contains("format") || j.at("format") != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
     Deferred deferred;
     std::vector<std::unique_ptr<GameObject>> roots;
-    for (auto& o : j["objects"]) roots.push_back(buildObject(o, shown, "", deferred, 0));
+    for (auto& o : j.at("objects")) roots.push_back(buildObject(o, shown, "", deferred, 0));
     std::vector<GameObject*> raw;
     for (auto& r : roots) raw.push_back(r.get());
     auto lookup = lookupOver(raw);

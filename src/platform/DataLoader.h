@@ -48,10 +48,12 @@ private:
                         Deferred& deferred);
 
     std::filesystem::path dataDir_;
-    std::map<std::string, std::unique_ptr<Json>> templates_;
+    std::map<std::string, std::shared_ptr<const Json>> templates_;
 };
 
 /// Reads a JSON file; a missing or malformed file is a DataError naming it.
 Json readJsonFile(const std::filesystem::path& path, const std::string& shownName);
+/// The same, shared: parsed once for the whole process until the file changes.
+std::shared_ptr<const Json> sharedJsonFile(const std::filesystem::path& path, const std::string& shownName);
 
 }  // namespace vel

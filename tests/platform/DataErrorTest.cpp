@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/DataLoader.h"
 #include "support/TestEngine.h"
@@ -92,6 +93,20 @@ TEST(AppDataError, TheProgramReportsBadDataAndExitsNonZero) {
     // The game binary does not know the test-only behaviour, so the type is what it names.
     EXPECT_NE(out.find("scenes/Bad.json: object \"Level Manager\": field \"type\""), std::string::npos) << out;
     fs::remove_all(dir);
+}
+
+// Data files are parsed once for the process, yet a file rewritten is read anew, even at once and
+// at the same length (a designer's edit between two loads; the tests above rewrite Bad.json so).
+TEST(DataFileTest, AFileRewrittenIsReadAnewEvenAtOnceAndAtTheSameLength) {
+    fs::path file = fs::temp_directory_path() / ("vellinor-json-" + std::to_string(::getpid()) + ".json");
+    for (int v : {1, 2, 3}) {
+        std::ofstream(file) << R"({"v": )" << v << "}";
+        EXPECT_EQ(vel::readJsonFile(file, "x.json")["v"], v);
+        EXPECT_EQ((*vel::sharedJsonFile(file, "x.json"))["v"], v);
+    }
+    std::ofstream(file) << R"({"v": )";
+    EXPECT_THROW(vel::readJsonFile(file, "x.json"), vel::DataError);
+    fs::remove(file);
 }
 
 }  // namespace
