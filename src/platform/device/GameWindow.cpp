@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/Engine.h"
 #include "platform/FrameStats.h"
 #include "platform/device/Painter.h"
@@ -32,6 +35,23 @@ bool drawsOnTheCpu(const std::string& glRenderer) {
         if (glRenderer.find(cpu) != std::string::npos) return true;
     return false;
 }
+
+// OpenGL surely runs on the CPU here, without asking it (which costs a tenth of a second): Mesa is
+// told to, or there is no graphics device at all (no DRM node, no NVIDIA device).
+bool noGpuForSure() {
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::string(forced) != "0" && std::string(forced) != "false") return true;
+#ifdef __linux__
+    std::error_code ec;
+    for (const char* dir : {"/dev/dri"})
+        if (std::filesystem::exists(dir, ec)) return false;
+    for (const char* dev : {"/dev/nvidia0", "/dev/nvidiactl"})
+        if (std::filesystem::exists(dev, ec)) return false;
+    return true;
+#else
+    return false;
+#endif
+}
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* error) {
@@ -50,17 +70,27 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* 
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
     Uint32 rflags = (config.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
                     (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
     // Without a GPU, OpenGL is emulated on the CPU, which costs several times what SDL's own
     // software renderer does for the same picture (it is what off-screen shots draw with, too).
     // Unless a renderer was asked for by name (SDL_RENDER_DRIVER), draw with that one instead.
-    const std::string gl = w->renderer_ ? glRendererOf(w->renderer_) : "";
-    if (!config.software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && drawsOnTheCpu(gl)) {
-        SDL_DestroyRenderer(w->renderer_);
+    const bool chosen = config.software || SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string cpuGl;
+    if (!chosen && noGpuForSure()) {
+        cpuGl = "the CPU";
+    } else {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+        const std::string gl = w->renderer_ && !chosen ? glRendererOf(w->renderer_) : "";
+        if (drawsOnTheCpu(gl)) {
+            SDL_DestroyRenderer(w->renderer_);
+            w->renderer_ = nullptr;
+            cpuGl = gl.substr(0, gl.find(' '));
+        }
+    }
+    if (!cpuGl.empty()) {
         // Straight into the window's own frame buffer (shared memory on X11), not through a GL texture.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-        w->note_ = "in place of OpenGL on " + gl.substr(0, gl.find(' '));
+        w->note_ = "in place of OpenGL on " + cpuGl;
     }
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -118,6 +148,13 @@ bool GameWindow::pumpEvents(PointerInput& events, bool takeInput) {
                      e.window.event == SDL_WINDOWEVENT_RESTORED) &&
                     painter_)
                     painter_->invalidate();
+                break;
+            // The renderer lost its target textures, or all of its textures.
+            case SDL_RENDER_TARGETS_RESET:
+                if (painter_) painter_->targetsLost();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                if (painter_) painter_->clearCache();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;

@@ -47,6 +47,12 @@ public:
     bool paint(const DrawList& list);
     /// The next paint draws even a list like the last (the target's pixels were lost or are read).
     void invalidate() { repaint_ = true; }
+    /// The renderer lost what was drawn into textures (SDL_RENDER_TARGETS_RESET): the still layer
+    /// is composed again.
+    void targetsLost() {
+        dropLayer();
+        repaint_ = true;
+    }
     /// Whether still items are composed into a layer (on where the renderer can draw into a
     /// texture); off, every paint draws every item.
     void setComposing(bool on);
