@@ -34,7 +34,7 @@ XVFB_SCREEN = "-screen 0 2600x1500x24"
 STATS = re.compile(
     r"vellinor: stats \((?P<what>[^)]*)\) (?P<label>[^:]*): (?P<frames>\d+) frames in (?P<wall>[\d.]+) s, "
     r"(?P<fps>[\d.]+) fps, CPU (?P<cpu>[\d.]+) ms a frame, (?P<speed>[\d.]+)x real time, "
-    r"peak memory (?P<memory>\d+) MB, first frame (?P<first>[\d.]+) s after the start\n"
+    r"peak memory (?P<memory>\d+) MB(?:, (?P<rasterised>\d+) pictures rasterised)?, first frame (?P<first>[\d.]+) s after the start\n"
     r"vellinor: stats main thread, ms a frame: (?P<phases>[^;]*); idle (?P<idle>[\d.]+)")
 
 
@@ -53,6 +53,7 @@ def parse_stats(text):
     out = {}
     for m in STATS.finditer(text):
         d = {k: float(m[k]) for k in ("frames", "wall", "fps", "cpu", "speed", "memory", "first", "idle")}
+        d["rasterised"] = int(m["rasterised"]) if m["rasterised"] else None
         d["phases"] = {name: float(v) for name, v in (p.rsplit(" ", 1) for p in m["phases"].split(", "))}
         d["what"] = m["what"]
         out[m["label"]] = d
@@ -452,16 +453,18 @@ STATS_DOC = """\
 `vellinor --stats` (the window, or with `--headless`) writes at the end, to stderr:
 
 ```
-vellinor: stats (window 1280x720, opengl, vsync) in all: 816 frames in 13.60 s, 60.0 fps, CPU 2.10 ms a frame, 1.00x real time, peak memory 98 MB, first frame 0.21 s after the start
-vellinor: stats main thread, ms a frame: input 0.030, behaviours 0.050, physics 0.040, animation 0.003, draw-list 0.050, paint 0.600, present 0.700, other 0.003; idle 15.1
+vellinor: stats (window 1280x720, software in place of OpenGL on the CPU, no vsync) in all: 816 frames in 13.60 s, 60.0 fps, CPU 2.100 ms a frame, 1.00x real time, peak memory 58 MB, 131 pictures rasterised, first frame 0.16 s after the start
+vellinor: stats main thread, ms a frame: input 0.030, behaviours 0.050, physics 0.040, animation 0.003, draw-list 0.050, paint 1.400, present 0.500, other 0.003; idle 14.600
 ```
 
 - The figures count the frames after the first (the first ends the start).
 - *fps*: frames ÷ wall-clock seconds. *CPU a frame*: the process's CPU time (every thread: the GL
   driver's and the sound's too) ÷ frames. *x real time*: how much faster than a player's 60 frames
   a second the frames were made (1 in the window, thousands headless).
-- *peak memory*: the process's peak resident set. *first frame*: from the process's start (the
-  kernel's start time) to the end of the first frame shown.
+- *peak memory*: the process's peak resident set. *pictures rasterised*: SVG pictures drawn into
+  pixels (each is rasterised once per size it is shown at: a scale tween or a particle burst shows
+  a few dozen sizes once, a picture rasterised frame after frame would show here). *first frame*:
+  from the process's start (the kernel's start time) to the end of the first frame shown.
 - The second line splits the main thread's wall-clock time a frame by phase: *input* (service
   reports, window events, the pointer phase), *behaviours* (start, fixed-step and frame hooks,
   delayed calls), *physics* (physics steps and their contact reports), *animation*, *draw-list*

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/SpriteLibrary.h"
 
 namespace app {
 
@@ -76,6 +77,7 @@ StatsReport::Mark StatsReport::mark() const {
     m.wall = vel::FrameStats::now();
     m.cpu = processCpu();
     m.frames = stats_.frames();
+    m.rasterised = vel::SpriteLibrary::rasterisedCount();
     m.phases = stats_;
     return m;
 }
@@ -125,6 +127,7 @@ void StatsReport::write(const char* label, const Mark& from, const Mark& to) {
     const double play = static_cast<double>(frames) / 60.0;
     if (frames > 0 && wall > 0) s << ", " << fixed(play / wall, play / wall < 10 ? 2 : 0) << "x real time";
     s << ", peak memory " << fixed(static_cast<double>(peakResident()) / (1024.0 * 1024.0), 0) << " MB";
+    s << ", " << (to.rasterised - from.rasterised) << " pictures rasterised";
     if (startup_ >= 0) s << ", first frame " << fixed(startup_, 2) << " s after the start";
     s << "\nvellinor: stats main thread, ms a frame:";
     double phases = 0;

@@ -44,6 +44,7 @@ private:
     struct Mark {
         double wall = 0, cpu = 0;
         uint64_t frames = 0;
+        uint64_t rasterised = 0;
         vel::FrameStats phases;
     };
     Mark mark() const;

@@ -31,7 +31,10 @@ RasterImage toRaster(SDL_Surface* s) {
     SDL_FreeSurface(conv);
     return img;
 }
+std::atomic<uint64_t> rasterised{0};
+
 RasterImage rasterize(const std::filesystem::path& file, int width, int height) {
+    ++rasterised;
     RasterImage img;
     if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
         img = toRaster(IMG_LoadSizedSVG_RW(rw, width, height));
@@ -70,6 +73,8 @@ Vec2 declaredSvgSize(const std::filesystem::path& file) {
     if (w <= 0 || h <= 0) return {};
     return {static_cast<float>(w), static_cast<float>(h)};
 }
+
+uint64_t SpriteLibrary::rasterisedCount() { return rasterised.load(); }
 
 SpriteLibrary::SpriteLibrary(Engine& engine) : dir_(engine.config().dataDir / "sprites") {}
 SpriteLibrary::SpriteLibrary(std::filesystem::path spritesDir) : dir_(std::move(spritesDir)) {}

@@ -51,6 +51,9 @@ public:
     const RasterImage& rasterAt(const std::string& name, float pixelsPerUnit);
     /// Forgets cached pixels (sizes stay), e.g. after the window changed size.
     void dropPixels() { pixels_.clear(); }
+    /// Pictures rasterised in this process so far, by every library (for --stats: a picture
+    /// rasterised frame after frame shows there).
+    static uint64_t rasterisedCount();
 
 private:
     std::filesystem::path path(const std::string& name) const { return dir_ / (name + ".svg"); }
