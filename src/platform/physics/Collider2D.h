@@ -98,6 +98,7 @@ private:
     uint64_t shapeStamp_ = 0;    // bumped whenever its fixtures are made, changed or let go
     uint64_t trackedShape_ = 0;
     float trackedPose_[4] = {0, 0, 0, 1};  // its body's position and rotation (sine, cosine)
+    float trackedBox_[4] = {0, 0, 0, 0};   // the box around its fixtures then
     bool tracked_ = false;       // in the simulation at the last look
     bool trackedTrigger_ = false;
     bool changed_ = false;       // since the last look

@@ -261,6 +261,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
     l.serial = linkSerial_++;
     rb.link_ = &l;
     links_.push_back(std::move(owned));
+    rigidLinks_.push_back(&l);
     createBody(l);
     // Colliders below that sat on a farther body, or on their object's own static body, join this one.
     for (Collider2D* c : rb.gameObject().getComponentsInChildren<Collider2D>()) {
@@ -283,6 +284,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
         world_->DestroyBody(l->body);  // its freeze joint goes with it
     }
     rb.link_ = nullptr;
+    rigidLinks_.erase(std::remove(rigidLinks_.begin(), rigidLinks_.end(), l), rigidLinks_.end());
     auto it = std::find_if(links_.begin(), links_.end(), [l](auto& p) { return p.get() == l; });
     if (it != links_.end()) links_.erase(it);
 }
@@ -723,7 +725,7 @@ void PhysicsWorld::writeBack() {
     std::vector<Moved>& moved = movedScratch_;
     moved.clear();
     bool nested = false;
-    for (auto& lp : links_) {
+    for (BodyLink* lp : rigidLinks_) {
         BodyLink& l = *lp;
         if (!l.rigidbody || !l.body || !l.enabled) continue;
         b2Body* b = l.body;
@@ -909,15 +911,21 @@ void PhysicsWorld::trackTriggers() {
             c->tracked_ = false;
             continue;
         }
-        // Side by side, so looking for a collider's neighbours reads one short list.
         const b2Body* body = c->fixtures_.front()->GetBody();
-        b2AABB box = c->fixtures_.front()->GetAABB(0);
-        for (size_t k = 1; k < c->fixtures_.size(); ++k) box.Combine(c->fixtures_[k]->GetAABB(0));
-        sim_.push_back({c, body, box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y,
-                        c->fixtures_.size() == 1});
         const b2Transform& pose = body->GetTransform();
         c->changed_ = !c->tracked_ || c->trackedShape_ != c->shapeStamp_ || c->trackedTrigger_ != c->isTrigger_ ||
                       !samePose(pose, c->trackedPose_);
+        // The box around its fixtures, side by side with the others', so looking for a collider's
+        // neighbours reads one short list. Unchanged, it is the last look's, which holds the
+        // fixtures' boxes now (a body that came to rest has shrunk its swept box, never grown it).
+        if (c->changed_) {
+            b2AABB box = c->fixtures_.front()->GetAABB(0);
+            for (size_t k = 1; k < c->fixtures_.size(); ++k) box.Combine(c->fixtures_[k]->GetAABB(0));
+            c->trackedBox_[0] = box.lowerBound.x, c->trackedBox_[1] = box.lowerBound.y;
+            c->trackedBox_[2] = box.upperBound.x, c->trackedBox_[3] = box.upperBound.y;
+        }
+        sim_.push_back({c, body, c->trackedBox_[0], c->trackedBox_[1], c->trackedBox_[2], c->trackedBox_[3],
+                        c->fixtures_.size() == 1});
         if (c->isTrigger_ && !c->changed_) ++stillTriggers;
         if (!c->isTrigger_ && c->changed_) ++changedSolids;
         // Nothing below moves bodies or makes fixtures: this is what the next look compares with.
@@ -1018,7 +1026,7 @@ void PhysicsWorld::physicsStep(float dt) {
     applyEffectors();
     // Frozen axes: no motion going in...
     frozenScratch_.clear();
-    for (auto& lp : links_) {
+    for (BodyLink* lp : rigidLinks_) {
         BodyLink& l = *lp;
         if (!l.rigidbody || !l.body || !l.enabled ||
             l.rigidbody->constraints_ == RigidbodyConstraints2D::None)

@@ -223,6 +223,7 @@ private:
     TriggerTracking tracking_ = TriggerTracking::Auto;
     static constexpr size_t kFewColliders = 48;
     std::vector<BodyLink*> frozenScratch_;   // the step's bodies with frozen axes
+    std::vector<BodyLink*> rigidLinks_;      // the links of Rigidbody2Ds, in links_'s order
     // The trigger tracker's list of the colliders in the simulation, in creation order.
     struct SimCollider {
         Collider2D* collider;
