@@ -84,6 +84,7 @@ const CommandForm kCommandForms[] = {
     {"drag", Op::Drag, "drag NAME X Y"},
     {"click", Op::Click, "click NAME"},
     {"touches", Op::Touches, "touches N"},
+    {"key", Op::Key, "key Escape|Back"},
     {"solve", Op::Solve, "solve [N]"},
     {"network", Op::Network, "network on|off"},
     {"mark", Op::Mark, "mark"},
@@ -209,6 +210,12 @@ bool parseLine(std::string_view text, int n, Command& out) {
         case Op::Touches:
             need(1);
             c.count = wholeNumber(0, "N", 0, 10);
+            break;
+        case Op::Key:
+            need(1);
+            if (a[0].quoted || (a[0].text != "Escape" && a[0].text != "Back"))
+                throw bad("the key must be Escape or Back, is \"" + a[0].text + "\"");
+            c.name = a[0].text;
             break;
         case Op::Solve:
             if (a.size() > 1) throw bad("needs at most 1 argument, has " + std::to_string(a.size()));

@@ -26,6 +26,7 @@ enum class Op {
     Drag,
     Click,
     Touches,
+    Key,
     Solve,
     Network,
     Mark,

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/BackKey.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
@@ -51,6 +52,16 @@ void LevelButtons::onPointerDown() {
         Pause();
     else if (buttonName == "CPanel Skip")
         Skip();
+}
+
+void LevelButtons::update() {
+    // Only a running level pauses from the keys, and only while nothing covers it.
+    if (gameObject().name != "CPanel Pause" || !LevelManager::levelStarted) return;
+    if (LevelManager::canvasDisplayed || LevelManager::levelCompleted) return;
+    if (core::takeBackKey()) {
+        buttonName = gameObject().name;
+        Pause();
+    }
 }
 
 void LevelButtons::showSprite(const vel::SpriteRef& sprite) {

@@ -20,6 +20,8 @@ public:
 
     bool handlesPointer() const override { return true; }
     void onPointerDown() override;
+    /// On the pause button: Esc or the back key during a run pauses, as a press on the button does.
+    void update() override;
 
     /// The skip's confirmation dialog, as it stands.
     static constexpr const char* kSkipTitle = "Unlock Next Level";

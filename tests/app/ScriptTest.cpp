@@ -44,6 +44,8 @@ TEST(ScriptTest, CommandsTakeTheirArguments) {
     EXPECT_EQ(parseOne("wait 0.5").seconds, 0.5);
     EXPECT_EQ(parseOne("frames 0").count, 0);
     EXPECT_EQ(parseOne("touches 2").count, 2);
+    EXPECT_EQ(parseOne("key Escape").name, "Escape");
+    EXPECT_EQ(parseOne("key Back").op, Op::Key);
     EXPECT_EQ(parseOne("solve").count, 1);  // the level's first solution
     EXPECT_EQ(parseOne("solve 3").count, 3);
     EXPECT_EQ(parseOne("release\r").op, Op::Release);
@@ -101,6 +103,8 @@ TEST(ScriptTest, BadLinesAreNamedByNumberWithTheReason) {
         {"wait -1", "must not be negative"},
         {"frames 2.5", "N must be a whole number"},
         {"touches 11", "N must be a whole number from 0 to 10"},
+        {"key Space", "the key must be Escape or Back"},
+        {"key", "needs 1 argument, has 0"},
         {"press 1", "needs 2 arguments, has 1"},
         {"press 1 inf", "Y must be a number"},
         {"release now", "takes no arguments"},

@@ -81,8 +81,28 @@ std::string panelSvg(int w, int h, float u) {
 
 // The overlays' panels, rows and buttons, in the house style (ink outline, rounded corners, soft
 // shadow down-right, light from the top left), drawn to fill a w × h pixel box.
+// A rank's badge: a gold disc with its dark gold rim, lit from the top left, on its soft shadow.
+std::string rankBadgeSvg(int w, int h, float u) {
+    float stroke = 6 * u;
+    float r = std::max(1.0f, std::min(w - 6 * u, h - 8 * u) * 0.5f - stroke * 0.5f);
+    float cx = stroke * 0.5f + r, cy = stroke * 0.5f + r;
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+    auto circle = [&](float x, float y, float rr, const std::string& attrs) {
+        s += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(rr) + "\" " + attrs + "/>";
+    };
+    circle(cx + 6 * u, cy + 8 * u, r + stroke * 0.5f, "fill=\"#000000\" fill-opacity=\"0.18\"");
+    circle(cx, cy, r, "fill=\"#E09B1A\"");
+    circle(cx - r * 0.06f, cy - r * 0.1f, r * 0.82f, "fill=\"#FFC93C\"");
+    circle(cx - r * 0.3f, cy - r * 0.38f, r * 0.16f, "fill=\"#FFFFFF\" fill-opacity=\"0.35\"");
+    circle(cx, cy, r, "fill=\"none\" stroke=\"#2B2340\" stroke-width=\"" + num(stroke) + "\"");
+    s += "</svg>";
+    return s;
+}
+
 std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
     if (style == ShapeStyle::Panel) return panelSvg(w, h, u);
+    if (style == ShapeStyle::RankBadge) return rankBadgeSvg(w, h, u);
     std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
                     std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
     auto rect = [&](float x, float y, float rw, float rh, float rr, const std::string& attrs) {

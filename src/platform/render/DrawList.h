@@ -10,8 +10,9 @@
 namespace vel {
 
 /// The house-style shapes of the overlays (dialog, leaderboard, video), drawn by the painter at any
-/// size. Track, Bar and Badge are flat pills for the video's controls: no outline, no shadow.
-enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, ButtonRed, Track, Bar, Badge };
+/// size. Track, Bar and Badge are flat pills for the video's controls: no outline, no shadow;
+/// RankBadge is the leaderboard's gold disc under a rank.
+enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, ButtonRed, Track, Bar, Badge, RankBadge };
 /// A Panel's blue header band, which holds the title, in reference pixels from its top edge.
 constexpr float kPanelHeader = 110;
 

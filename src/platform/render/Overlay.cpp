@@ -102,19 +102,25 @@ std::optional<OverlayView> currentOverlay(int width, int height) {
         return v;
     }
     if (auto* lb = dynamic_cast<LocalLeaderboard*>(&Services::leaderboard()); lb && lb->wantsShow()) {
+        // The game's own screen panel (as the in-level screens): the title on its blue band, the
+        // round close button on its top-right corner, the player's row under column headings.
         v.kind = OverlayView::Kind::Leaderboard;
         v.title = "Leaderboard";
-        v.panel = centred(width, height, v.unit, 1040, 640, 0, 0);
-        v.titleRect = centred(width, height, v.unit, 920, 100, 0, 262);
-        v.rowsRect = centred(width, height, v.unit, 880, 130, 0, 110);
-        v.bodyRect = centred(width, height, v.unit, 880, 80, 0, -20);
+        v.panel = centred(width, height, v.unit, 860, 540, 0, 0);
+        v.titleRect = centred(width, height, v.unit, 600, 100, 0, 216);
         if (auto best = lb->bestScore(lb->shownBoard())) {
+            v.header = {"Rank", "Player", "Levels cleared"};
+            v.headerRect = centred(width, height, v.unit, 720, 60, 0, 95);
+            v.rowsRect = centred(width, height, v.unit, 720, 120, 0, 10);
             v.rows.push_back({"1", "You", std::to_string(*best)});
-            v.body = "Levels cleared";
+            v.body = "Each level counts once.";
+            v.bodyRect = centred(width, height, v.unit, 720, 80, 0, -110);
         } else {
             v.body = "No score yet: clear a level to get on the board.";
+            v.bodyRect = centred(width, height, v.unit, 680, 200, 0, -20);
         }
-        v.buttons.push_back({kLeaderboardClose, "Close", centred(width, height, v.unit, 380, 120, 0, -210)});
+        v.buttons.push_back({kLeaderboardClose, "Close", centred(width, height, v.unit, 124, 124, 383, 222),
+                             OverlayView::Tone::Stop, "button-close"});
         return v;
     }
     return std::nullopt;

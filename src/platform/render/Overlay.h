@@ -17,9 +17,10 @@ struct OverlayView {
     enum class Tone { Blue, Go, Stop };
     struct Button {
         int id = 0;
-        std::string label;
+        std::string label;  // what the runner and tests name it by; drawn unless it has an icon
         ScreenRect rect;
         Tone tone = Tone::Blue;
+        std::string icon = "";  // a picture drawn instead of a labelled button ("button-close")
     };
     struct Row {
         std::string rank, name, score;
@@ -37,8 +38,11 @@ struct OverlayView {
     Kind kind = Kind::Dialog;
     /// Screen pixels per reference pixel (the overlays are laid out for a 1920 × 1080 screen).
     float unit = 1;
-    ScreenRect panel, titleRect, bodyRect, rowsRect;
+    ScreenRect panel, titleRect, bodyRect, rowsRect, headerRect;
     std::string title, body;
+    /// Column headings over the rows (rank, name, score); the rows under them, rowsRect each, one
+    /// below the other.
+    Row header;
     std::vector<Row> rows;
     std::vector<Button> buttons;
     /// Video: the 16:9 picture (the whole reference screen), its bottom strip with the progress bar,

@@ -145,6 +145,28 @@ TEST_F(ScreenshotTest, TheDialogAndTheLeaderboardAreDrawnOverTheScene) {
     board->showBoard("com.tallowick.vellinorleaderboard");
     vel::Services::install(std::move(board));
     ASSERT_TRUE(vel::saveScreenshot(*engine, (shotDir() / "overlay-leaderboard.png").string(), 1280, 720, &error)) << error;
+    // The house style of the game's screens: the title on the panel's blue band, the round red close
+    // button on its top-right corner, the player's rank on a gold badge in a white row.
+    shot = rgba(IMG_Load((shotDir() / "overlay-leaderboard.png").c_str()));
+    view = vel::currentOverlay(1280, 720);
+    ASSERT_TRUE(shot && view);
+    auto at = [&](float x, float y) { return pixel(shot.get(), static_cast<int>(x), static_cast<int>(720 - y)); };
+    const vel::ScreenRect& p = view->panel;
+    const uint8_t* boardBand = at(p.x + p.w * 0.15f, p.y + p.h - 40 * view->unit);
+    EXPECT_GT(boardBand[2], boardBand[0] + 80);  // UI blue
+    const vel::ScreenRect& x = view->buttons.at(0).rect;
+    EXPECT_EQ(view->buttons.at(0).label, "Close");
+    EXPECT_GT(x.x + x.w, p.x + p.w - 20);  // on the top-right corner
+    EXPECT_GT(x.y + x.h, p.y + p.h - 20);
+    const uint8_t* red = at(x.x + x.w * 0.25f, x.y + x.h * 0.5f);
+    EXPECT_GT(red[0], red[2] + 80);
+    const vel::ScreenRect& r = view->rowsRect;
+    const uint8_t* gold = at(r.x + 40 * view->unit, r.y + r.h * 0.5f);
+    EXPECT_GT(gold[0], 200);
+    EXPECT_GT(gold[1], 140);
+    EXPECT_LT(gold[2], 110);
+    const uint8_t* row = at(r.x + r.w * 0.45f, r.y + r.h * 0.85f);
+    EXPECT_GT(row[0] + row[1] + row[2], 3 * 240);
     vel::Services::reset();
 }
 
