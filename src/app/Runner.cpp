@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/Dump.h"
-#include "app/LevelChecker.h"
+#include "app/SolutionPlay.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"
 #include "platform/DataLoader.h"
