@@ -73,6 +73,7 @@ int runApp(int argc, char** argv) {
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
         if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        if (options.safeAreaGiven) vel::Screen::setSafeInsets(options.safeArea);
         game::startUp(engine);
 
         std::string first = options.scene;
