@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/input/Screen.h"
+#include "platform/render/RenderWorld.h"
 
 namespace app {
 
@@ -74,6 +75,7 @@ int runApp(int argc, char** argv) {
         engine.system<AppFrame>();
         if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
         if (options.safeAreaGiven) vel::Screen::setSafeInsets(options.safeArea);
+        if (options.showHitAreas) engine.system<vel::RenderWorld>().setShowHitAreas(true);
         game::startUp(engine);
 
         std::string first = options.scene;

@@ -48,6 +48,8 @@ private:
     Cached* remember(const std::string& key, SDL_Texture* t, int w, int h);
     TTF_Font* font(int px);
     void evict();
+    void fillPolygon(const std::vector<Vec2>& points, const Color& color);
+    void strokePolygon(const std::vector<Vec2>& points, float width, const Color& color);
 
     SDL_Renderer* renderer_;
     std::unique_ptr<SpriteLibrary> sprites_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/GameObject.h"
+#include "platform/input/HitArea.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Overlay.h"
@@ -178,26 +179,49 @@ void PointerInput::press(Vec2 p) {
             return;
         }
     }
-    Camera* cam = Camera::main();
-    if (!cam || !hitTest_) return;
-    Vec3 world = cam->screenToWorld({p.x, p.y, 0}, w, h);
-    GameObject* front = nullptr;
-    float frontZ = 0;
-    for (GameObject* o : hitTest_(world.xy())) {
-        if (!o || !o->activeInHierarchy() || o->destroying()) continue;
-        float z = o->transform().position().z;
-        if (!front || z <= frontZ) {  // equal z: the later-made one, as it is drawn in front
-            front = o;
-            frontZ = z;
-        }
-    }
-    if (!front) return;
-    GameObject* target = front;
-    while (target && !handles(*target)) target = target->parent();
+    GameObject* target = worldTargetAt(p);
     if (!target) return;
     pressed_ = ObjectRef(target);
     sendToPressed(&Behaviour::onPointerDown);
 }
+
+GameObject* PointerInput::worldTargetAt(Vec2 p) const {
+    Camera* cam = Camera::main();
+    if (!cam) return nullptr;
+    Vec3 world = cam->screenToWorld({p.x, p.y, 0}, Screen::width(), Screen::height());
+    auto taker = [](GameObject* o) {
+        while (o && !handles(*o)) o = o->parent();
+        return o;
+    };
+    GameObject* front = nullptr;
+    float frontZ = 0;
+    if (hitTest_) {
+        for (GameObject* o : hitTest_(world.xy())) {
+            if (!o || !o->activeInHierarchy() || o->destroying()) continue;
+            float z = o->transform().position().z;
+            if (!front || z <= frontZ) {  // equal z: the later-made one, as it is drawn in front
+                front = o;
+                frontZ = z;
+            }
+        }
+    }
+    if (GameObject* target = taker(front)) return target;
+    // Nothing there takes presses: a button's grown margin may.
+    const HitArea* area = nullptr;
+    float areaZ = 0;
+    for (const HitArea* h : hitAreas_) {
+        if (!h->live() || h->gameObject().destroying() || !h->contains(world.xy())) continue;
+        float z = h->transform().position().z;
+        if (!area || z <= areaZ) {
+            area = h;
+            areaZ = z;
+        }
+    }
+    return area ? taker(&area->gameObject()) : nullptr;
+}
+
+void PointerInput::addHitArea(HitArea* area) { hitAreas_.push_back(area); }
+void PointerInput::removeHitArea(HitArea* area) { std::erase(hitAreas_, area); }
 
 void PointerInput::release(Vec2 p) {
     int w = Screen::width(), h = Screen::height();

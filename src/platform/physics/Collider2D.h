@@ -46,6 +46,8 @@ public:
     Rigidbody2D* attachedRigidbody() const;
     /// The world box around the shape as the transforms place it now (also when disabled).
     Bounds2D bounds() const;
+    /// The shape's convex pieces in the world as the transforms place it now (also when disabled).
+    std::vector<ShapePiece> worldPieces() const;
     /// Whether the shape contains the world point (false while out of the simulation).
     bool overlapPoint(Vec2 worldPoint) const;
     /// Out of the simulation: disabled, object inactive, or not attached.
