@@ -24,6 +24,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/services/Services.h"
 #include "support/FreshProcess.h"
 #include "support/TestEngine.h"
 
@@ -161,6 +162,45 @@ TEST(TouchTargetTest, EveryButtonOfEverySceneIsAFingertipWideAndClearOfTheOthers
         app.engine->runFrames(2);  // set-up done: the panel, the shelf, the intro screen stand
         judge(vel::pressAreas(*app.engine, kWidth, kHeight), "scene " + named(scene), problems);
     }
+    EXPECT_TRUE(problems.empty()) << lines(problems);
+}
+
+TEST(TouchTargetTest, TheOutsideServicesOverlaysHaveFingertipButtons) {
+    // The desktop's stand-ins for the phone's own dialog, leaderboard and video player.
+    std::vector<std::string> problems;
+    PhoneProcess app;
+    app.engine = makeEngine(gameDataDir());
+    game::startUp(*app.engine);
+    app.engine->loadSceneNow("UI02 Game Title");
+    auto frames = [&](int n) {  // the services' reports come between frames, as the app's frame brings them
+        for (int i = 0; i < n; ++i) {
+            vel::Services::update(app.engine->time().realtime);
+            app.engine->runFrames(1);
+        }
+    };
+    auto look = [&](const std::string& what) {
+        frames(2);
+        std::vector<PressArea> areas = vel::pressAreas(*app.engine, kWidth, kHeight);
+        ASSERT_TRUE(std::any_of(areas.begin(), areas.end(), [](const PressArea& a) { return a.kind == PressArea::Kind::Overlay; }))
+            << what;
+        judge(areas, what, problems);
+    };
+    vel::DialogService& dialog = vel::Services::dialog();
+    dialog.create("Unlock Next Level", "Watch a video?");
+    dialog.addPositiveButton("YES", [] {});
+    dialog.addNeutralButton("NO", [] {});
+    dialog.show();
+    look("the dialog");
+    static_cast<vel::LocalDialog&>(dialog).choose(vel::DialogButton::Neutral);
+    vel::Services::leaderboard().showBoard(core::kLeaderboardId);
+    look("the leaderboard");
+    static_cast<vel::LocalLeaderboard&>(vel::Services::leaderboard()).dismiss();
+    vel::Services::ads().initialize("1234567", false);
+    frames(60);  // the placements are ready half a second later
+    vel::Services::ads().show("Rewarded_Android");
+    look("the video while it plays");
+    frames(60 * 7);
+    look("the video once it has ended");
     EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 
