@@ -8,19 +8,15 @@
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/PlatformService.h"
 
 namespace vel {
 
 namespace {
 constexpr int kMouseTouch = 0;  // the mouse is touch 0; fingers count from 1
-
-// Whether this build runs on a phone or tablet, where the window is the whole screen.
-constexpr bool kPhone =
-#if defined(__ANDROID__) || defined(VELLINOR_IOS)
-    true;
-#else
-    false;
-#endif
+constexpr bool kPhone = kPhoneBuild;
+// A phone may report its notch late, or change it without an event: asked again this often.
+constexpr int kInsetsEveryFrames = 30;
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* error) {
@@ -80,6 +76,10 @@ int GameWindow::fingerIndex(long long fingerId) {
 }
 
 bool GameWindow::pumpEvents(PointerInput& input) {
+    if (kPhone && !safeArea_ && ++framesSinceInsets_ >= kInsetsEveryFrames) {
+        framesSinceInsets_ = 0;
+        Screen::setSafeInsets(platformSafeInsets(window_));
+    }
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     // Mouse coordinates come in window points; the game works in drawable pixels (high-DPI screens).

@@ -75,6 +75,7 @@ private:
     int nextFinger_ = 1;
     Engine* attached_ = nullptr;
     std::optional<SafeInsets> safeArea_;
+    int framesSinceInsets_ = 0;
 };
 
 }  // namespace vel

@@ -165,7 +165,12 @@ std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
 }
 }  // namespace
 
-std::string gameFontPath() {
+std::string gameFontPath(const std::filesystem::path& dataDir) {
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path packed = dataDir.parent_path() / "fonts" / "Comfortaa-Bold.ttf";
+        if (std::filesystem::is_regular_file(packed, ec)) return packed.string();
+    }
     for (const char* p : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(p)) return p;
@@ -173,7 +178,7 @@ std::string gameFontPath() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
-    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath()) {
+    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath(spritesDir.parent_path())) {
     ttf_ = TTF_Init() == 0;  // reference-counted: pairs with TTF_Quit below
 }
 

@@ -19,8 +19,9 @@ namespace vel {
 
 class SpriteLibrary;
 
-/// The game's font file: Comfortaa Bold, else DejaVu Sans; empty when neither is installed.
-std::string gameFontPath();
+/// The game's font file: Comfortaa Bold as the phone builds pack it, in "fonts" beside the data
+/// folder `dataDir`; else the system's Comfortaa Bold, else DejaVu Sans; empty when none is there.
+std::string gameFontPath(const std::filesystem::path& dataDir = {});
 
 class Painter {
 public:

@@ -12,13 +12,8 @@
 extern char** environ;
 
 namespace vel {
-namespace {
 
-bool isWebAddress(const std::string& s) {
-    return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0;
-}
-
-}  // namespace
+bool isWebAddress(const std::string& s) { return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0; }
 
 DesktopLinks::~DesktopLinks() {
     // Quietly: this may run at exit, after the log itself is gone.
