@@ -3,12 +3,26 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/TitleManager.h"
+#include "devices/Airship.h"
 #include "devices/AlarmClock.h"
 #include "devices/BalancerTopLeft.h"
 #include "devices/BalancerTopRight.h"
+#include "devices/Balloon.h"
+#include "devices/BoxerGlove.h"
+#include "devices/BoxerGloveAction.h"
+#include "devices/BoxerGloveLeft.h"
+#include "devices/CannonBall.h"
+#include "devices/CatapultHand.h"
+#include "devices/ConnectedObject.h"
+#include "devices/ControllingObject.h"
+#include "devices/Dart.h"
+#include "devices/Flask.h"
+#include "devices/Glove.h"
 #include "devices/Magnet.h"
 #include "devices/MoveToPosition.h"
 #include "devices/Pinball.h"
+#include "devices/ProjectileRest.h"
+#include "devices/SharpObjectChild.h"
 #include "devices/Trampoline.h"
 #include "frontend/AppTansparency.h"
 #include "frontend/CameraController.h"
@@ -88,6 +102,21 @@ void registerGameTypes(vel::Registry& r) {
     r.add<parts::PartNew>("PartNew");
     r.add<parts::PrefabInfo>("PrefabInfo");
     r.add<level::TargetObject>("TargetObject");
+    // Contraption devices: actuators.
+    r.add<devices::ConnectedObject>("ConnectedObject");
+    r.add<devices::ControllingObject>("ControllingObject");
+    r.add<devices::SharpObjectChild>("SharpObjectChild");
+    r.add<devices::Glove>("Glove");
+    r.add<devices::BoxerGlove>("BoxerGlove");
+    r.add<devices::BoxerGloveLeft>("BoxerGloveLeft");
+    r.add<devices::BoxerGloveAction>("BoxerGloveAction");
+    r.add<devices::CannonBall>("CannonBall");
+    r.add<devices::CatapultHand>("CatapultHand");
+    r.add<devices::Dart>("Dart");
+    r.add<devices::ProjectileRest>("ProjectileRest");
+    r.add<devices::Balloon>("Balloon");
+    r.add<devices::Flask>("Flask");
+    r.add<devices::Airship>("Airship");
     // Contraption devices: the toy box.
     r.add<devices::BalancerTopLeft>("BalancerTopLeft");
     r.add<devices::BalancerTopRight>("BalancerTopRight");

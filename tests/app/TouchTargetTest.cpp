@@ -16,6 +16,7 @@
 #include "core/StoredKeys.h"
 #include "parts/Part.h"
 #include "platform/DataError.h"
+#include "platform/DataLoader.h"
 #include "platform/GameObject.h"
 #include "platform/TempDir.h"
 #include "platform/input/HitArea.h"
@@ -151,9 +152,17 @@ public:
 };
 
 TEST(TouchTargetTest, EveryButtonOfEverySceneIsAFingertipWideAndClearOfTheOthers) {
+    // Every scene a player can reach: those of the build order that exist (levels are added as they
+    // are made). The developer playgrounds outside it ("Demo Devices" looks from twice as far away to
+    // show every station at once) are not shown to players.
     std::vector<std::string> problems;
-    const std::vector<std::string> scenes = dataNames(gameDataDir() / "scenes");
-    ASSERT_FALSE(scenes.empty());
+    std::vector<std::string> scenes;
+    {
+        auto probe = makeEngine(gameDataDir());
+        for (const std::string& s : probe->buildOrder())
+            if (probe->loader().sceneExists(s)) scenes.push_back(s);
+    }
+    ASSERT_GT(scenes.size(), 10u);
     for (const std::string& scene : scenes) {
         PhoneProcess app;
         app.engine = makeEngine(gameDataDir());
@@ -206,6 +215,36 @@ TEST(TouchTargetTest, TheOutsideServicesOverlaysHaveFingertipButtons) {
 
 // ---- templates: each built alone on an empty stage; a part placed there as a player places it ----
 
+// Points spread over a convex outline (world units), its corners pulled in a little.
+std::vector<Vec2> samplesIn(const vel::ShapePiece& piece) {
+    std::vector<Vec2> out;
+    if (piece.circle) {
+        for (int r = 0; r <= 3; ++r)
+            for (int k = 0; k < 12; ++k) {
+                float rad = piece.radius * 0.95f * r / 3.0f, t = 6.2831853f * k / 12.0f;
+                out.push_back({piece.center.x + rad * std::cos(t), piece.center.y + rad * std::sin(t)});
+            }
+        return out;
+    }
+    Vec2 c{0, 0};
+    for (int i = 0; i < piece.count; ++i) c += piece.points[static_cast<size_t>(i)];
+    c = c * (1.0f / piece.count);
+    for (int i = 0; i < piece.count; ++i) {
+        Vec2 a = piece.points[static_cast<size_t>(i)], b = piece.points[static_cast<size_t>((i + 1) % piece.count)];
+        for (int s = 0; s < 4; ++s) {
+            Vec2 edge = a + (b - a) * (s / 4.0f);
+            for (float k : {0.95f, 0.6f, 0.25f}) out.push_back(c + (edge - c) * k);
+        }
+    }
+    return out;
+}
+
+bool under(const std::string& name, const vel::GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->name == name) return true;
+    return false;
+}
+
 class TemplateStage {
 public:
     TemplateStage() {
@@ -244,57 +283,77 @@ protected:
         vel::Vec3 s = vel::Camera::main()->worldToScreen({world.x, world.y, 0});
         return input->worldTargetAt({s.x, s.y});
     }
-    // Press where the part stands on the shelf, drag it to `to`, let go, as a finger would.
-    bool place(vel::GameObject& part, Vec2 to) {
+    // Press where the part stands on the shelf and drag it to `to`, as a finger would; the finger
+    // stays down (the part's frame and buttons show from the first drag on).
+    bool hold(vel::GameObject& part, Vec2 to) {
         Vec2 from = windowPx(part.transform().position().xy());
         input->pointerDown(0, from);
         engine().runFrames(1);
-        if (input->pressedObject() != &part) return false;
-        Vec2 target = windowPx(to);
+        if (input->pressedObject() != &part) {
+            input->pointerUp(0, from);
+            engine().runFrames(1);
+            return false;
+        }
+        finger = windowPx(to);
         for (int i = 1; i <= 10; ++i) {
-            float t = i / 10.0f;
-            input->pointerMove(0, from + (target - from) * t);
+            input->pointerMove(0, from + (finger - from) * (i / 10.0f));
             engine().runFrames(1);
         }
-        input->pointerUp(0, target);
+        return true;
+    }
+    // Lets go; whether the part was placed there.
+    bool letGo(vel::GameObject& part) {
+        input->pointerUp(0, finger);
         engine().runFrames(4);
         return part.getComponent<parts::Part>()->isUsed();
     }
+    bool place(vel::GameObject& part, Vec2 to) { return hold(part, to) && letGo(part); }
+
+    // Each of the part's buttons takes a press on its picture, and in its grown area away from the
+    // part: at the area's middle and its far corner. Every point of the part's own shapes takes the part.
+    void checkButtons(vel::GameObject& made, const std::string& where, std::vector<std::string>& problems) {
+        const Vec2 centre = made.transform().position().xy();
+        int shown = 0;
+        for (const char* b : {"Back2shelfX", "FlipButton"}) {
+            vel::GameObject* button = made.find(b);
+            if (!button || !button->activeInHierarchy()) continue;
+            ++shown;
+            if (takerAt(button->transform().position().xy()) != button)
+                problems.push_back(where + ": a press on the picture of " + named(b) + " does not reach it");
+            for (vel::HitArea* h : input->hitAreas()) {
+                if (&h->gameObject() != button) continue;
+                std::vector<Vec2> c = h->worldCorners();
+                Vec2 mid = (c[0] + c[2]) * 0.5f;
+                auto away = [&](Vec2 p) { return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y); };
+                Vec2 far = *std::max_element(c.begin(), c.end(), [&](Vec2 a, Vec2 z) { return away(a) < away(z); });
+                for (Vec2 p : {mid, far + (mid - far) * 0.05f})
+                    if (vel::GameObject* got = takerAt(p); got != button)
+                        problems.push_back(where + ": a press in the grown area of " + named(b) + " goes to " +
+                                           (got ? named(got->name) : std::string("nothing")));
+            }
+        }
+        if (shown == 0) problems.push_back(where + ": shows no button");
+        std::vector<vel::Collider2D*> shapes;
+        for (vel::Collider2D* c : engine().findSystem<vel::PhysicsWorld>()->colliders())
+            if (c->isActiveAndEnabled() && !c->pressMargin() && under(made.name, &c->gameObject()) &&
+                !under("Back2shelfX", &c->gameObject()) && !under("FlipButton", &c->gameObject()))
+                shapes.push_back(c);
+        int stolen = 0;
+        for (vel::Collider2D* c : shapes)
+            for (const vel::ShapePiece& piece : c->worldPieces())
+                for (Vec2 p : samplesIn(piece)) {
+                    vel::GameObject* got = takerAt(p);
+                    stolen += got && (under("Back2shelfX", got) || under("FlipButton", got));
+                }
+        if (stolen > 0)
+            problems.push_back(where + ": its buttons take " + std::to_string(stolen) + " presses on the part's own shapes");
+    }
+    Vec2 finger;
 
     TemplateStage stage;
     std::unique_ptr<PhoneProcess> app;
     vel::PointerInput* input = nullptr;
 };
-
-// Points spread over a convex outline (world units), its corners pulled in a little.
-std::vector<Vec2> samplesIn(const vel::ShapePiece& piece) {
-    std::vector<Vec2> out;
-    if (piece.circle) {
-        for (int r = 0; r <= 3; ++r)
-            for (int k = 0; k < 12; ++k) {
-                float rad = piece.radius * 0.95f * r / 3.0f, t = 6.2831853f * k / 12.0f;
-                out.push_back({piece.center.x + rad * std::cos(t), piece.center.y + rad * std::sin(t)});
-            }
-        return out;
-    }
-    Vec2 c{0, 0};
-    for (int i = 0; i < piece.count; ++i) c += piece.points[static_cast<size_t>(i)];
-    c = c * (1.0f / piece.count);
-    for (int i = 0; i < piece.count; ++i) {
-        Vec2 a = piece.points[static_cast<size_t>(i)], b = piece.points[static_cast<size_t>((i + 1) % piece.count)];
-        for (int s = 0; s < 4; ++s) {
-            Vec2 edge = a + (b - a) * (s / 4.0f);
-            for (float k : {0.95f, 0.6f, 0.25f}) out.push_back(c + (edge - c) * k);
-        }
-    }
-    return out;
-}
-
-bool under(const std::string& name, const vel::GameObject* o) {
-    for (; o; o = o->parent())
-        if (o->name == name) return true;
-    return false;
-}
 
 TEST_F(TemplateTest, EveryTemplatesButtonsAreFingertipWideAndAPlacedPartsButtonsLeaveThePartToTheFinger) {
     std::vector<std::string> problems;
@@ -317,53 +376,23 @@ TEST_F(TemplateTest, EveryTemplatesButtonsAreFingertipWideAndAPlacedPartsButtons
         }
         auto* part = made->getComponent<parts::Part>();
         if (part && made->find("Frame")) {
-            if (!place(*made, {0, 0.5f})) {
-                problems.push_back(where + ": could not be placed at 0 0.5 to show its buttons");
+            // Held over the stage (its buttons show from the first drag), then let go there.
+            if (!hold(*made, {0, 0.5f})) {
+                problems.push_back(where + ": a press where it stands on the shelf does not take it");
                 close();
                 continue;
             }
-            ++partsPlaced;
-            // Each button takes a press on its picture, and in its grown area away from the part: at
-            // the area's middle and its far corner. (Toward the part the part's own grab area wins.)
-            const Vec2 centre = made->transform().position().xy();
-            for (const char* b : {"Back2shelfX", "FlipButton"}) {
-                vel::GameObject* button = made->find(b);
-                if (!button || !button->activeInHierarchy()) continue;
-                if (takerAt(button->transform().position().xy()) != button)
-                    problems.push_back(where + ": a press on the picture of " + named(b) + " does not reach it");
-                for (vel::HitArea* h : input->hitAreas()) {
-                    if (&h->gameObject() != button) continue;
-                    std::vector<Vec2> c = h->worldCorners();
-                    Vec2 mid = (c[0] + c[2]) * 0.5f;
-                    auto away = [&](Vec2 p) { return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y); };
-                    Vec2 far = *std::max_element(c.begin(), c.end(), [&](Vec2 a, Vec2 z) { return away(a) < away(z); });
-                    for (Vec2 p : {mid, far + (mid - far) * 0.05f})
-                        if (vel::GameObject* got = takerAt(p); got != button)
-                            problems.push_back(where + ": a press in the grown area of " + named(b) + " goes to " +
-                                               (got ? named(got->name) : std::string("nothing")));
-                }
+            checkButtons(*made, where + " (held)", problems);
+            judge(vel::pressAreas(engine(), kWidth, kHeight), where + " (held)", problems);
+            if (letGo(*made)) {
+                ++partsPlaced;
+                checkButtons(*made, where + " (placed)", problems);
             }
-            // Every point of the part's own shapes takes the part, never one of its buttons.
-            std::vector<vel::Collider2D*> shapes;
-            for (vel::Collider2D* c : engine().findSystem<vel::PhysicsWorld>()->colliders())
-                if (c->isActiveAndEnabled() && under(made->name, &c->gameObject()) && !under("TouchBox", &c->gameObject()) &&
-                    !under("Back2shelfX", &c->gameObject()) && !under("FlipButton", &c->gameObject()))
-                    shapes.push_back(c);
-            int stolen = 0;
-            for (vel::Collider2D* c : shapes)
-                for (const vel::ShapePiece& piece : c->worldPieces())
-                    for (Vec2 p : samplesIn(piece)) {
-                        vel::GameObject* got = takerAt(p);
-                        stolen += got && (under("Back2shelfX", got) || under("FlipButton", got));
-                    }
-            if (stolen > 0)
-                problems.push_back(where + ": its buttons take " + std::to_string(stolen) +
-                                   " presses on the part's own shapes");
         }
         judge(vel::pressAreas(engine(), kWidth, kHeight), where, problems);
         close();
     }
-    EXPECT_GT(partsPlaced, 10);  // the walk really reached the parts' buttons
+    EXPECT_GT(partsPlaced, 10);  // the walk really reached the placed parts' buttons
     EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 

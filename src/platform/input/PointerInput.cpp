@@ -20,12 +20,13 @@ namespace vel {
 
 namespace {
 #ifdef VEL_POINTER_HAS_PHYSICS
-std::vector<GameObject*> physicsHits(Engine& engine, Vec2 world) {
+// The objects of the colliders under the point: the plain ones, or those marked as press margins.
+std::vector<GameObject*> physicsHits(Engine& engine, Vec2 world, bool margins) {
     std::vector<GameObject*> out;
     PhysicsWorld* physics = engine.findSystem<PhysicsWorld>();
     if (!physics) return out;
     for (Collider2D* c : physics->collidersAtPoint(world)) {
-        if (c && c->isActiveAndEnabled()) out.push_back(&c->gameObject());
+        if (c && c->isActiveAndEnabled() && c->pressMargin() == margins) out.push_back(&c->gameObject());
     }
     return out;
 }
@@ -43,7 +44,7 @@ PointerInput::PointerInput(Engine& engine) : engine_(engine) { setWorldHitTest(n
 void PointerInput::setWorldHitTest(WorldHitTest test) {
     hitTest_ = std::move(test);
 #ifdef VEL_POINTER_HAS_PHYSICS
-    if (!hitTest_) hitTest_ = [this](Vec2 world) { return physicsHits(engine_, world); };
+    if (!hitTest_) hitTest_ = [this](Vec2 world) { return physicsHits(engine_, world, false); };
 #endif
 }
 
@@ -206,18 +207,30 @@ GameObject* PointerInput::worldTargetAt(Vec2 p) const {
         }
     }
     if (GameObject* target = taker(front)) return target;
-    // Nothing there takes presses: a button's grown margin may.
-    const HitArea* area = nullptr;
+    // Nothing there takes presses: a grown margin may, a button's hit area or a collider marked as
+    // one (a part's touch box); the front-most of them.
+    struct Margin {
+        GameObject* object;
+        float z;
+    };
+    std::vector<Margin> margins;
+#ifdef VEL_POINTER_HAS_PHYSICS
+    for (GameObject* o : physicsHits(engine_, world.xy(), true))
+        if (o->activeInHierarchy() && !o->destroying()) margins.push_back({o, o->transform().position().z});
+#endif
+    for (const HitArea* h : hitAreas_)
+        if (h->live() && !h->gameObject().destroying() && h->contains(world.xy()))
+            margins.push_back({&h->gameObject(), h->transform().position().z});
+    GameObject* area = nullptr;
     float areaZ = 0;
-    for (const HitArea* h : hitAreas_) {
-        if (!h->live() || h->gameObject().destroying() || !h->contains(world.xy())) continue;
-        float z = h->transform().position().z;
-        if (!area || z <= areaZ) {
-            area = h;
-            areaZ = z;
+    for (const Margin& m : margins) {
+        // Equal z: the later listed, as in the collider rule (margin colliders first, then hit areas).
+        if (!area || m.z <= areaZ) {
+            area = m.object;
+            areaZ = m.z;
         }
     }
-    return area ? taker(&area->gameObject()) : nullptr;
+    return taker(area);
 }
 
 void PointerInput::addHitArea(HitArea* area) { hitAreas_.push_back(area); }

@@ -6,7 +6,8 @@
 // interface button under the pointer, else to the front-most enabled collider under it (smallest
 // world z; triggers included). The collider's object takes it — or, when no behaviour there
 // handles pointers, its nearest ancestor that has one. Where that finds no taker, the front-most
-// hit area under the pointer (HitArea: a button's finger-sized margin) takes it the same way. That object gets onPointerDown, then
+// margin under the pointer takes it the same way: a HitArea (a button's finger-sized margin) or a
+// collider marked pressMargin (a part's grown grab area). That object gets onPointerDown, then
 // onPointerDrag on every following frame while the press is held (moved or not), and onPointerUp
 // at the release, wherever the pointer is then. Only the first finger down presses; further
 // fingers count as touches.

@@ -106,6 +106,7 @@ std::vector<PressArea> pressAreas(Engine& engine, int width, int height) {
             if (!c->isActiveAndEnabled() || c->gameObject().destroying()) continue;
             PressArea a;
             a.kind = PressArea::Kind::Collider;
+            a.margin = c->pressMargin();
             for (const ShapePiece& piece : c->worldPieces()) {
                 std::vector<Vec2> o;
                 if (piece.circle) {
@@ -127,6 +128,7 @@ std::vector<PressArea> pressAreas(Engine& engine, int width, int height) {
             if (!h->live() || h->gameObject().destroying()) continue;
             PressArea a;
             a.kind = PressArea::Kind::HitArea;
+            a.margin = true;
             std::vector<Vec2> o;
             for (Vec2 w : h->worldCorners()) o.push_back(toScreen(w));
             a.outlines.push_back(std::move(o));

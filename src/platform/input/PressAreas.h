@@ -22,8 +22,8 @@ class UIButton;
 constexpr float kFingerShare = 7.0f / 63.8645f;
 
 struct PressArea {
-    /// Interface and Overlay areas take a press before the world's; in the world a Collider takes
-    /// it before any HitArea (a button's grown margin) does.
+    /// Interface and Overlay areas take a press before the world's; in the world a plain collider
+    /// takes it before any margin (a HitArea, or a collider marked pressMargin) does.
     enum class Kind { Interface, Overlay, Collider, HitArea };
     Kind kind = Kind::Collider;
     /// Convex outlines in screen pixels (origin bottom-left, y up); one per collider piece.
@@ -38,6 +38,9 @@ struct PressArea {
     std::string label;
     /// The press carries the target along (a part, a drag handle) rather than pressing a button.
     bool drags = false;
+    /// A grown margin (a hit area, or a collider marked pressMargin): it takes only presses that
+    /// no plain collider leads to a handler.
+    bool margin = false;
     /// World areas: the source's world z (smaller is in front).
     float z = 0;
 };

@@ -277,8 +277,8 @@ void RenderWorld::buildHitAreas(int width, int height, DrawList& out) const {
     std::stable_sort(areas.begin(), areas.end(), [](const PressArea& a, const PressArea& b) {
         auto rank = [](const PressArea& p) {
             switch (p.kind) {
-                case PressArea::Kind::HitArea: return 0;
-                case PressArea::Kind::Collider: return 1;
+                case PressArea::Kind::HitArea:
+                case PressArea::Kind::Collider: return p.margin ? 0 : 1;
                 case PressArea::Kind::Interface: return 2;
                 case PressArea::Kind::Overlay: return 3;
             }
@@ -292,7 +292,7 @@ void RenderWorld::buildHitAreas(int width, int height, DrawList& out) const {
                   : a.kind == PressArea::Kind::Overlay ? violet
                   : a.drags                            ? orange
                                                        : magenta;
-        bool margin = a.kind == PressArea::Kind::HitArea;
+        bool margin = a.margin;
         for (const auto& o : a.outlines) poly(o, with(c, margin ? 0.16f : 0.3f), with(c, margin ? 0.7f : 1.0f));
     }
 }

@@ -28,7 +28,7 @@ TEST_F(GameClipsTest, EveryEffectTheGameUsesIsSynthesizedWithinLevelLimits) {
                            "hit-rubber",  "hit-glass",  "balloon-pop", "glass-break",  "punch",
                            "cannon-shot", "whoosh",     "spring",      "magnet-hum",   "airship-engine",
                            "alarm-ring",  "robot-jump", "robot-leave", "robot-talk-1", "robot-talk-2",
-                           "robot-blip",  "clear-jingle", "magnet-catch"};
+                           "robot-blip",  "clear-jingle", "magnet-catch", "glove-extend", "dart-shot"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         const vel::SoundClip* c = clips->effect(n);
