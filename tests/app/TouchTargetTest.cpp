@@ -421,6 +421,10 @@ TEST_F(TemplateTest, AButtonsGrownAreaGivesWayToANeighbourAndToTheControlPanel) 
     const Vec2 s = skip->transform().position().xy();
     ASSERT_TRUE(grown->contains({s.x, s.y + 0.2f}));
     EXPECT_EQ(takerAt({s.x, s.y + 0.2f}), skip);
+    // So does the part's own grab area (its touch box, 1.92 high), which reaches over the button's rim.
+    vel::Collider2D* touch = b->find("TouchBox")->getComponent<vel::Collider2D>();
+    ASSERT_TRUE(touch->overlapPoint({s.x - 0.25f, s.y - 0.45f}));
+    EXPECT_EQ(takerAt({s.x - 0.25f, s.y - 0.45f}), skip);
     close();
 }
 
