@@ -51,7 +51,12 @@ int runApp(int argc, char** argv) {
         return 2;
     }
     if (!options.renderAudio.empty()) {
+#ifdef VELLINOR_NO_RENDER_AUDIO
+        std::cerr << "vellinor: --render-audio is a desktop tool; this build has no Ogg Vorbis decoder\n";
+        return 2;
+#else
         return vel::renderAudioTo(data.string(), musicDir(data).string(), options.renderAudio) == 0 ? 0 : 1;
+#endif
     }
     if (options.checkLevels) {
         // Each level runs in a world of its own (fresh store and services): the player's folder is never touched.
