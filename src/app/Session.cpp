@@ -50,6 +50,9 @@ Session::Session(const Options& options, const fs::path& dataDir)
         // The phone's own ways: the store app or browser for links, its alert for the dialog.
         vel::Services::install(std::make_unique<vel::SdlLinks>());
         vel::Services::install(std::make_unique<vel::SdlDialog>());
+        // Android has no platform leaderboard (the title removes its button there); Game Center on
+        // iOS is still to be written, and until then the local board stands in (docs/porting.md).
+        if (vel::kBuiltFor == vel::Platform::Android) vel::Services::install(std::make_unique<vel::NoLeaderboard>());
     }
     if (!options.platform.empty()) {
         // Options already refused any other name.
