@@ -58,6 +58,8 @@ public:
     bool vsync() const { return vsync_; }
     /// The SDL renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
+    /// The SDL window itself (tests resize it as a player's drag would).
+    SDL_Window* sdlWindow() const { return window_; }
     /// What is in the back buffer now, as a new RGBA32 surface (the caller frees it).
     SDL_Surface* readPixels(std::string* error) const;
 
