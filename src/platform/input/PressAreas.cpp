@@ -53,6 +53,18 @@ const Behaviour* taker(GameObject* o, GameObject** owner) {
 
 std::vector<PressArea> pressAreas(Engine& engine, int width, int height) {
     std::vector<PressArea> out;
+    // An overlay takes every press: nothing under it is a press area while it is up.
+    if (auto view = currentOverlay(width, height)) {
+        for (const auto& b : view->buttons) {
+            PressArea a;
+            a.kind = PressArea::Kind::Overlay;
+            a.outlines = {rectOutline(b.rect)};
+            a.label = b.label;
+            fitBox(a);
+            out.push_back(std::move(a));
+        }
+        return out;
+    }
     if (RenderWorld* world = engine.findSystem<RenderWorld>()) {
         std::vector<RenderWorld::UIEntry> entries;
         world->collectInterface(width, height, entries);
@@ -73,17 +85,6 @@ std::vector<PressArea> pressAreas(Engine& engine, int width, int height) {
             out.push_back(std::move(a));
         }
     }
-    if (auto view = currentOverlay(width, height)) {
-        for (const auto& b : view->buttons) {
-            PressArea a;
-            a.kind = PressArea::Kind::Overlay;
-            a.outlines = {rectOutline(b.rect)};
-            a.label = b.label;
-            fitBox(a);
-            out.push_back(std::move(a));
-        }
-    }
-
     Camera* cam = Camera::main();
     if (!cam) return out;
     auto toScreen = [&](Vec2 w) {

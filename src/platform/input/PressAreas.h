@@ -46,7 +46,8 @@ struct PressArea {
 };
 
 /// Every press area of the engine's scene on a width × height screen, back to front within each
-/// kind: interface (canvases in drawing order), overlay, colliders, hit areas (both in creation order).
+/// kind: interface (canvases in drawing order), colliders, hit areas (both in creation order). While
+/// an overlay is up, only its buttons: it takes every press.
 std::vector<PressArea> pressAreas(Engine& engine, int width, int height);
 
 }  // namespace vel
