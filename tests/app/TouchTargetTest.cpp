@@ -25,6 +25,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Services.h"
 #include "support/FreshProcess.h"
 #include "support/TestEngine.h"
@@ -310,7 +311,7 @@ protected:
     bool place(vel::GameObject& part, Vec2 to) { return hold(part, to) && letGo(part); }
 
     // Each of the part's buttons takes a press on its picture, and in its grown area away from the
-    // part: at the area's middle and its far corner. Every point of the part's own shapes takes the part.
+    // part: at the area's middle and its far corner. Every point of the part's drawn shapes takes the part.
     void checkButtons(vel::GameObject& made, const std::string& where, std::vector<std::string>& problems) {
         const Vec2 centre = made.transform().position().xy();
         int shown = 0;
@@ -333,11 +334,15 @@ protected:
             }
         }
         if (shown == 0) problems.push_back(where + ": shows no button");
+        // The part's shapes that are drawn: an invisible trigger pad is no place a player aims at.
         std::vector<vel::Collider2D*> shapes;
-        for (vel::Collider2D* c : engine().findSystem<vel::PhysicsWorld>()->colliders())
-            if (c->isActiveAndEnabled() && !c->pressMargin() && under(made.name, &c->gameObject()) &&
-                !under("Back2shelfX", &c->gameObject()) && !under("FlipButton", &c->gameObject()))
+        for (vel::Collider2D* c : engine().findSystem<vel::PhysicsWorld>()->colliders()) {
+            auto* picture = c->gameObject().getComponent<vel::SpriteRenderer>();
+            if (c->isActiveAndEnabled() && !c->pressMargin() && picture && picture->visible() &&
+                under(made.name, &c->gameObject()) && !under("Back2shelfX", &c->gameObject()) &&
+                !under("FlipButton", &c->gameObject()))
                 shapes.push_back(c);
+        }
         int stolen = 0;
         for (vel::Collider2D* c : shapes)
             for (const vel::ShapePiece& piece : c->worldPieces())
@@ -387,6 +392,18 @@ TEST_F(TemplateTest, EveryTemplatesButtonsAreFingertipWideAndAPlacedPartsButtons
             if (letGo(*made)) {
                 ++partsPlaced;
                 checkButtons(*made, where + " (placed)", problems);
+                // Mirrored by its flip button: the buttons keep their sides, their grown areas theirs.
+                if (vel::GameObject* flip = made->find("FlipButton"); flip && flip->activeInHierarchy()) {
+                    Vec2 at = windowPx(flip->transform().position().xy());
+                    input->pointerDown(0, at);
+                    engine().runFrames(1);
+                    input->pointerUp(0, at);
+                    engine().runFrames(20);
+                    if (part->hFlip() * part->vFlip() != -1 && !(part->hFlipOption && part->vFlipOption))
+                        problems.push_back(where + ": its flip button did not flip it");
+                    checkButtons(*made, where + " (flipped)", problems);
+                    judge(vel::pressAreas(engine(), kWidth, kHeight), where + " (flipped)", problems);
+                }
             }
         }
         judge(vel::pressAreas(engine(), kWidth, kHeight), where, problems);
