@@ -3,7 +3,10 @@
 #include <iostream>
 
 #include "app/AppFrame.h"
+#include "app/Golden.h"
 #include "app/LevelChecker.h"
+#include "app/ReplayPlay.h"
+#include "app/ReplayRecorder.h"
 #include "app/Session.h"
 #include "platform/audio/RenderAudio.h"
 #include "platform/device/ContactSheet.h"
@@ -58,6 +61,16 @@ int runApp(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.checkGolden || options.acceptGolden) {
+        try {
+            return options.checkGolden ? checkGolden(data, options.levelNames, std::cout)
+                                       : acceptGolden(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (!options.replay.empty()) return replayCommand(options, data);
     if (!options.contactSheet.empty()) {
         std::string sheetError;
         if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(), options.contactSheet, &sheetError)) {
@@ -72,6 +85,8 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
+        // Every clear the player makes is kept as a replay, the best of each level in the user folder.
+        engine.system<ReplayRecorder>().setFolder(session.userDir() / "replays");
         if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
         game::startUp(engine);
 

@@ -22,7 +22,11 @@ std::string usage() {
         "  --dump FILE            headless: write what was seen as JSON at the end\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
-        "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n";
+        "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n"
+        "  --check-golden [NAME]  replay each level's solutions and compare their pose hashes with data/golden/\n"
+        "  --accept-golden [NAME] write data/golden/ afresh from the solutions as they play now\n"
+        "  --replay FILE          play a replay (headless with --headless) and say if it is the recorded clear\n"
+        "  --screenshot FILE      with --replay: a picture of the screen once the clear screen has settled\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -84,13 +88,29 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
             if (!value(i, o.contactSheet)) return false;
-        } else if (a == "--check-levels") {
-            o.checkLevels = true;
+        } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden") {
+            (a == "--check-levels" ? o.checkLevels : a == "--check-golden" ? o.checkGolden : o.acceptGolden) = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
+        } else if (a == "--replay") {
+            if (!value(i, o.replay)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, o.screenshot)) return false;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (int(o.checkLevels) + int(o.checkGolden) + int(o.acceptGolden) + int(!o.replay.empty()) > 1) {
+        error = "--check-levels, --check-golden, --accept-golden and --replay go one at a time";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.replay.empty()) {
+        error = "--screenshot needs --replay (a script takes pictures with its screenshot command)";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || !o.dump.empty() || o.seconds >= 0 || !o.scene.empty())) {
+        error = "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it";
+        return false;
     }
     // The window would open and play on, ignoring them: say so instead.
     if (!o.headless && !o.help) {

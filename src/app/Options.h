@@ -22,7 +22,11 @@ struct Options {
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
     bool checkLevels = false;  // --check-levels [NAME ...]
+    bool checkGolden = false;  // --check-golden [NAME ...]
+    bool acceptGolden = false; // --accept-golden [NAME ...]
     std::vector<std::string> levelNames;
+    std::string replay;        // --replay FILE: play a replay, in the window or headless
+    std::string screenshot;    // --screenshot FILE: with --replay, a picture once the clear screen settled
 };
 
 /// Parses the arguments; on a bad one returns false with a message.

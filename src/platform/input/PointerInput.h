@@ -46,6 +46,18 @@ public:
     /// The overlay button held down (OverlayButtonId), or 0.
     int pressedOverlayButton() const { return overlayPressed_; }
 
+    /// The presses of the pointing finger this frame, as fed (window pixels), each with what took it
+    /// (the world object or interface button; empty when nothing did), for watchers that record
+    /// play. Cleared at the start of every pointer phase.
+    struct PressRecord {
+        Vec2 px;
+        ObjectRef object;
+    };
+    const std::vector<PressRecord>& pressesThisFrame() const { return presses_; }
+    /// The pointing finger's latest position as fed, in window pixels (pointerPosition() is the same
+    /// point with y up).
+    Vec2 pointerPixel() const { return pointerPx_; }
+
     void pointerPhase() override;
 
 private:
@@ -77,6 +89,8 @@ private:
     int primary_ = -1;  // touch id of the finger that presses, -1 when none
     bool pressedThisFrame_ = false;
     Vec2 pointer_;
+    Vec2 pointerPx_;
+    std::vector<PressRecord> presses_;
     ObjectRef pressed_;          // the world object that took the press
     ObjectRef buttonObject_;     // the interface button that took it
     int overlayPressed_ = 0;
