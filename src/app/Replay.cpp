@@ -293,8 +293,10 @@ Replay parseReplay(const std::string& text) {
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::exception& e) {
+    } catch (const json::parse_error& e) {
         fail("", std::string("not JSON (cut short or damaged?): ") + e.what());
+    } catch (const json::exception& e) {
+        fail("", std::string("not a replay: ") + e.what());  // a number no double holds, and the like
     }
     Replay r;
     try {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,15 @@ std::string num(float v) {
 }
 
 std::string pointText(Vec2 p) { return num(p.x) + " " + num(p.y); }
+
+// Every digit a float needs to come back as itself: two resting places a bit apart read apart.
+std::string exactText(Vec2 p) {
+    char buf[64];
+    char* end = std::to_chars(buf, buf + sizeof buf, p.x).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, buf + sizeof buf, p.y).ptr;
+    return std::string(buf, end);
+}
 
 std::string label(size_t index, const ReplayAction& a) {
     std::string s = "action " + std::to_string(index + 1) + " (" + kindName(a.kind);
@@ -257,8 +267,8 @@ private:
                 note(label(it->index, a) + ": the drop was refused; in the recording it came to rest at " + pointText(a.at));
             } else if (const Vec2 rest = part->restingPlace(); !a.home && std::memcmp(&a.at, &rest, sizeof rest) != 0) {
                 Vec2 d = rest - a.at;
-                note(label(it->index, a) + ": it came to rest at " + pointText(part->restingPlace()) + ", " + num(d.length()) +
-                     " from the recording's " + pointText(a.at));
+                note(label(it->index, a) + ": it came to rest at " + exactText(rest) + ", " + num(d.length()) +
+                     " from the recording's " + exactText(a.at));
             }
             it = drops_.erase(it);
         }
@@ -472,10 +482,14 @@ int replayCommand(const Options& options, const fs::path& data) {
         bool shootNow = false, shotTaken = false;
         vel::PointerInput ignored(engine);
         if (window) {
-            window->attach(engine);
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
             Uint64 last = SDL_GetPerformanceCounter();
-            runner.setFrameHook([&, frequency, last]() mutable {
+            // A window no one can see (SDL's dummy or off-screen driver) is neither painted, but for
+            // its picture, nor kept to real time.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const bool watched = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
+            if (watched) window->attach(engine);
+            runner.setFrameHook([&, frequency, last, watched]() mutable {
                 if (shootNow && !shotTaken) {
                     shotTaken = true;
                     SDL_Surface* s = window->readPixels(&shotError);
@@ -486,7 +500,7 @@ int replayCommand(const Options& options, const fs::path& data) {
                 }
                 window->present();
                 double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-                if (spent < vel::Engine::kHeadlessFrame)
+                if (watched && spent < vel::Engine::kHeadlessFrame)
                     SDL_Delay(static_cast<Uint32>((vel::Engine::kHeadlessFrame - spent) * 1000.0));
                 last = SDL_GetPerformanceCounter();
                 return window->pumpEvents(ignored);
@@ -513,6 +527,7 @@ int replayCommand(const Options& options, const fs::path& data) {
         if (!shot.empty() && !runner.stopped()) {
             runner.runFrames(kSettleFrames);
             if (window) {
+                window->attach(engine);  // the frame of the picture is painted, watched or not
                 shootNow = true;
                 runner.runFrames(1);
             } else if (!vel::saveScreenshot(engine, shot, vel::Screen::width(), vel::Screen::height(), &shotError) &&
