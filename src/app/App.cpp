@@ -7,6 +7,8 @@
 #include "app/LevelChecker.h"
 #include "app/ReplayPlay.h"
 #include "app/ReplayRecorder.h"
+#include "app/LevelSheet.h"
+#include "app/Workers.h"
 #include "app/Session.h"
 #include "platform/audio/RenderAudio.h"
 #include "platform/device/ContactSheet.h"
@@ -54,8 +56,16 @@ int runApp(int argc, char** argv) {
     }
     if (options.checkLevels) {
         // Each level runs in a world of its own (fresh store and services): the player's folder is never touched.
+        CheckOptions check;
+        check.levels = options.levelNames;
+        if (options.jitter >= 0) check.jitter = options.jitter;
+        if (options.shortcuts >= 0) check.shortcuts = options.shortcuts;
+        check.jobs = options.jobs > 0 ? options.jobs : processorCount();
+        check.seed = static_cast<uint64_t>(options.seed);
+        check.report = options.report;
+        if (!options.shortcutReplays.empty()) check.shortcutReplays = options.shortcutReplays;
         try {
-            return checkLevels(data, options.levelNames, std::cout);
+            return checkLevels(data, check, std::cout);
         } catch (const vel::DataError& e) {
             std::cerr << "vellinor: data error: " << e.what() << "\n";
             return 2;
@@ -71,6 +81,14 @@ int runApp(int argc, char** argv) {
         }
     }
     if (!options.replay.empty()) return replayCommand(options, data);
+    if (!options.levelSheet.empty()) {
+        std::string sheetError;
+        if (!writeLevelSheet(data, options.levelSheet, &sheetError)) {
+            std::cerr << "vellinor: " << sheetError << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (!options.contactSheet.empty()) {
         std::string sheetError;
         if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(), options.contactSheet, &sheetError)) {

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +23,14 @@ std::string usage() {
         "  --dump FILE            headless: write what was seen as JSON at the end\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
-        "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n"
+        "  --check-levels [NAME]  prove that each level (or the named ones) can be won, fairly\n"
+        "  --jitter N             check-levels: play each solution N times slightly off (default 4)\n"
+        "  --shortcuts N          check-levels: try N random placements per level (default 4)\n"
+        "  --jobs N               check-levels: worker processes (default: one per processor)\n"
+        "  --seed S               check-levels: the seed of the jitter and the shortcuts (default 1)\n"
+        "  --report FILE.md       check-levels: write the results as a Markdown table\n"
+        "  --shortcut-replays DIR check-levels: where a replay of each shortcut found goes (default shortcut-replays)\n"
+        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n"
         "  --check-golden [NAME]  replay each level's solutions and compare their pose hashes with data/golden/\n"
         "  --accept-golden [NAME] write data/golden/ afresh from the solutions as they play now\n"
         "  --replay FILE          play a replay (headless with --headless) and say if it is the recorded clear\n"
@@ -38,6 +46,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         out = argv[++i];
         return true;
     };
+    std::vector<std::string> checkOnly;  // options that mean nothing without --check-levels
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -88,6 +97,30 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
             if (!value(i, o.contactSheet)) return false;
+        } else if (a == "--jitter" || a == "--shortcuts" || a == "--jobs" || a == "--seed") {
+            std::string s;
+            if (!value(i, s)) return false;
+            char* end = nullptr;
+            errno = 0;
+            long long n = std::strtoll(s.c_str(), &end, 10);
+            const long long most = a == "--seed" ? 4294967295LL : a == "--jobs" ? 256 : 100000;
+            if (end == s.c_str() || *end != '\0' || errno != 0 || n < (a == "--jobs" ? 1 : 0) || n > most) {
+                error = a + " needs a whole number from " + (a == "--jobs" ? "1" : "0") + " to " + std::to_string(most);
+                return false;
+            }
+            if (a == "--jitter") o.jitter = static_cast<int>(n);
+            if (a == "--shortcuts") o.shortcuts = static_cast<int>(n);
+            if (a == "--jobs") o.jobs = static_cast<int>(n);
+            if (a == "--seed") o.seed = n;
+            checkOnly.push_back(a);
+        } else if (a == "--report") {
+            if (!value(i, o.report)) return false;
+            checkOnly.push_back(a);
+        } else if (a == "--shortcut-replays") {
+            if (!value(i, o.shortcutReplays)) return false;
+            checkOnly.push_back(a);
+        } else if (a == "--level-sheet") {
+            if (!value(i, o.levelSheet)) return false;
         } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden") {
             (a == "--check-levels" ? o.checkLevels : a == "--check-golden" ? o.checkGolden : o.acceptGolden) = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
@@ -110,6 +143,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.replay.empty() && (!o.script.empty() || !o.dump.empty() || o.seconds >= 0 || !o.scene.empty())) {
         error = "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it";
+        return false;
+    }
+    if (!o.checkLevels && !checkOnly.empty()) {
+        error = checkOnly.front() + " needs --check-levels";
         return false;
     }
     // The window would open and play on, ignoring them: say so instead.

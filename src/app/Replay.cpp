@@ -11,7 +11,8 @@
 #include <set>
 
 #include "app/AppFrame.h"
-#include "app/LevelChecker.h"
+#include "app/LevelRun.h"
+#include "app/SolutionPlay.h"
 #include "app/ReplayRecorder.h"
 #include "app/Runner.h"
 #include "app/RunWatch.h"

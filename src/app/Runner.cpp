@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/Dump.h"
-#include "app/LevelChecker.h"
+#include "app/SolutionPlay.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"
 #include "platform/DataLoader.h"
@@ -24,6 +24,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
 
 namespace app {
 namespace {
@@ -212,8 +213,14 @@ RunResult Runner::execute(const Command& c) {
                            describeValue(c.value));
             return {};
         }
+        case Op::Network: {
+            auto* ads = dynamic_cast<vel::LocalAds*>(&vel::Services::ads());
+            if (!ads) return bad("the advertising service in use is not the local one: it has no network to switch");
+            ads->setOnline(c.count == 1);
+            return {};
+        }
         case Op::Mark:
-            logMark_ = vel::Log::lines().size();
+            logMark_ = vel::Log::written();
             if (const auto* events = recordedEvents()) eventMark_ = events->size();
             if (auto sounds = playedSounds()) soundMark_ = sounds->size();
             return {};
@@ -330,6 +337,10 @@ RunResult Runner::pointer(const Command& c) {
         case Op::Touches:
             input.setExtraTouches(c.count);
             return {};
+        case Op::Key:
+            input.keyDown(c.name == "Escape" ? vel::Key::Escape : vel::Key::Back);
+            runFrames(1);
+            return {};
         default:
             return bad("not a pointer command");
     }
@@ -441,9 +452,20 @@ RunResult Runner::expect(const Command& c) {
             return fail("it is at " + formatNumber(p.x) + " " + formatNumber(p.y) + ", " +
                         formatDistance(std::sqrt(dx * dx + dy * dy)) + " away");
         }
+        case Op::ExpectAngle: {
+            vel::GameObject* o = findPreferActive(engine_, c.name);
+            if (!o) return fail("no object named \"" + c.name + "\"");
+            // The world angle reads 0 to 360: -30 and 330 are the same tilt.
+            float a = o->transform().eulerZ();
+            float off = std::fabs(std::remainder(a - c.x, 360.0f));
+            if (off <= c.tolerance) return {};
+            return fail("it stands at " + formatNumber(a) + " degrees, " + formatNumber(off) + " off");
+        }
         case Op::ExpectLog: {
             const auto& lines = vel::Log::lines();
-            size_t from = std::min(logMark_, lines.size());
+            // The mark counts every line written; lines before firstKept() are gone.
+            const size_t first = vel::Log::firstKept();
+            size_t from = std::min(logMark_ > first ? logMark_ - first : 0, lines.size());
             for (size_t i = from; i < lines.size(); ++i)
                 if (lines[i].text.find(c.name) != std::string::npos) return {};
             std::string seen = counted(lines.size() - from, "line") + " since the mark";
@@ -483,9 +505,33 @@ RunResult Runner::expect(const Command& c) {
             for (size_t i = from; i < sounds->size() && i < from + 10; ++i) seen += " " + (*sounds)[i].clip;
             return fail(seen);
         }
+        case Op::ExpectOverlay:
+            return expectOverlay(c);
         default:
             return bad("not an expectation");
     }
+}
+
+RunResult Runner::expectOverlay(const Command& c) const {
+    auto fail = [&](const std::string& seen) { return RunResult{RunStatus::Failed, 0, "", seen}; };
+    std::optional<vel::OverlayView> view = vel::currentOverlay(vel::Screen::width(), vel::Screen::height());
+    if (!view) return c.name == "none" ? RunResult{} : fail("no overlay is up");
+    const char* kind = view->kind == vel::OverlayView::Kind::Dialog    ? "dialog"
+                       : view->kind == vel::OverlayView::Kind::Video   ? "video"
+                                                                       : "leaderboard";
+    // Everything the overlay writes on the screen, to look the text up in and to report.
+    std::vector<std::string> texts = {view->title, view->body, view->badgeText, view->timeText};
+    for (const auto& b : view->buttons) texts.push_back(b.label);
+    std::string shown;
+    for (const std::string& t : texts)
+        if (!t.empty()) shown += (shown.empty() ? "" : ", ") + ("\"" + t + "\"");
+    const std::string seen = std::string("the overlay is a ") + kind + (shown.empty() ? "" : " showing " + shown);
+    if (c.name != kind) return fail(seen);
+    const std::string& text = std::get<std::string>(c.value);
+    if (text.empty()) return {};
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return {};
+    return fail(seen);
 }
 
 std::string Runner::dumpJson() const { return app::dumpJson(engine_); }

@@ -43,6 +43,10 @@ public:
     vel::TemplateRef shelf;
     vel::TemplateRef cPanel;
     vel::TemplateRef levelIntro;
+    /// The win's moment, when the last target reaches the goal: the jingle, and a burst of confetti
+    /// at each goal a target reached. Every level has them; a scene may name others or none ("").
+    vel::ClipRef clearJingle{"clear-jingle"};
+    vel::TemplateRef clearBurst{"Clear Burst"};
 
     static void describe(vel::Describe<LevelManager>& d);
 
@@ -64,6 +68,7 @@ public:
 
 private:
     const vel::ClipRef* soundtrack(int n) const;
+    void celebrate();
 
     std::string levelName;
     float startTime = 0;

@@ -247,11 +247,13 @@ void Part::layOutFrames() {
 void Part::PartsControlSetup() {
     const float X = boundX + framePaddingX, Y = boundY + framePaddingY;
     const float k = kCornerWorldScale / scaleActive;
-    // The size a button shows right now, hidden or not: the layout must not depend on visibility.
-    auto measured = [](vel::GameObject& b) {
+    // A button's size in the part's own units at the scale k it is given here: the size it shows
+    // beside the placed part, hidden or not, flipped or not. (Measured in the world at the shelf
+    // scale, where this runs, it came out half as big and the buttons sat on the frame's corners.)
+    auto measured = [k](vel::GameObject& b) {
         auto* r = b.getComponent<vel::SpriteRenderer>();
-        Vec3 s = r ? r->bounds().size() : Vec3{};
-        return Vec2{s.x, s.y};
+        Vec2 s = r ? r->spriteSize() : Vec2{};
+        return Vec2{s.x * k, s.y * k};
     };
     if (vel::GameObject* b = child("Back2shelfX")) {
         Vec2 wh = measured(*b);

@@ -37,7 +37,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     json doc;
     try {
         doc = json::parse(read.content);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw SettingsError(name, "", std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) throw SettingsError(name, "", "expected a JSON object");

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/AppFrame.h"
-#include "app/LevelChecker.h"
+#include "app/SolutionPlay.h"
 #include "app/ReplayPlay.h"
 #include "app/ReplayRecorder.h"
 #include "app/RunWatch.h"

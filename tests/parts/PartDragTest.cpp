@@ -69,7 +69,7 @@ TEST_P(DropHeightTest, AtOrBelowTheShelfEdgeTheDropGoesBackToTheShelf) {
     const DropCase& c = GetParam();
     const std::string name = "Crate(Clone)";
     Vec2 down = windowPx(pos(name));
-    down = {std::round(down.x), std::round(down.y) - 1};  // a pixel above the centre: the offset is not zero
+    down = {std::round(down.x), std::round(down.y) - 2};  // two pixels above the centre: the offset is not zero
     pressPx(down);
     // Where the part lands is the pointer's world point plus the offset taken at the press; pick the
     // release pixel that puts the part's centre exactly at the height asked for.

@@ -645,7 +645,9 @@ void PhysicsWorld::applyEffectors() {
                                : &p.b->gameObject() == &e->gameObject() ? p.b
                                                                         : nullptr;
             if (!area || !area->isTrigger_ || !area->inSim_) continue;
-            BodyLink* l = (area == p.a ? p.b : p.a)->link_;
+            Collider2D* other = area == p.a ? p.b : p.a;
+            if (!e->affectsLayer(other->gameObject().layer)) continue;
+            BodyLink* l = other->link_;
             if (l && l != area->link_ && l->rigidbody && l->body && l->body->GetType() == b2_dynamicBody &&
                 std::find(hit.begin(), hit.end(), l) == hit.end())
                 hit.push_back(l);
