@@ -503,7 +503,9 @@ int replayCommand(const Options& options, const fs::path& data) {
                 if (watched && spent < vel::Engine::kHeadlessFrame)
                     SDL_Delay(static_cast<Uint32>((vel::Engine::kHeadlessFrame - spent) * 1000.0));
                 last = SDL_GetPerformanceCounter();
-                return window->pumpEvents(ignored);
+                const bool open = window->pumpEvents(ignored);
+                ignored.discardQueued();
+                return open;
             });
         }
 

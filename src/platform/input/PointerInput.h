@@ -28,6 +28,8 @@ public:
     void pointerMove(int touchId, Vec2 screenPx);
     void pointerUp(int touchId, Vec2 screenPx);
     void setExtraTouches(int n);                    // simulated fingers beyond the real ones
+    /// Drops the events fed since the last pointer phase (a window whose pointer is not listened to).
+    void discardQueued() { queue_.clear(); }
     void keyDown(Key key);                          // a key went down (repeats are not fed)
 
     /// Objects with colliders under a world point, in creation order. By default the physics
