@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/ReplayPlay.h"
 #include "app/RunWatch.h"
 #include "level/LevelSolution.h"
 #include "platform/AtomicFile.h"
@@ -78,7 +79,9 @@ std::vector<std::string> levelsToDo(const fs::path& dataDir, const std::vector<s
 }
 
 // Every solution of the level as it plays now; false with the reason when one cannot be played.
-bool playSolutions(const fs::path& dataDir, const std::string& level, std::vector<GoldenRun>& runs, std::string& error) {
+// With `replays`, each one's replay is played too and must be the same run, to the bit.
+bool playSolutions(const fs::path& dataDir, const std::string& level, std::vector<GoldenRun>& runs, std::string& error,
+                   std::vector<std::string>* replays = nullptr) {
     std::vector<level::SolutionEntry> solutions;
     try {
         solutions = levelSolutions(dataDir, level);
@@ -98,6 +101,15 @@ bool playSolutions(const fs::path& dataDir, const std::string& level, std::vecto
             return false;
         }
         runs.push_back(fromReplay(r, solutions[i].note));
+        if (!replays) continue;
+        try {
+            ReplayVerdict v = replayHeadless(dataDir, r);
+            if (!v.same(r))
+                replays->push_back("solution " + std::to_string(i + 1) + ": its replay does not play the same run: " +
+                                   describeVerdict(r, v));
+        } catch (const ReplayError& e) {
+            replays->push_back("solution " + std::to_string(i + 1) + ": its replay cannot be played: " + e.what());
+        }
     }
     return true;
 }
@@ -194,7 +206,9 @@ int checkGolden(const fs::path& dataDir, const std::vector<std::string>& names, 
         }
         std::vector<GoldenRun> now;
         std::string error;
-        if (problems.empty() && !playSolutions(dataDir, level, now, error)) problems.push_back(error);
+        std::vector<std::string> replays;
+        if (problems.empty() && !playSolutions(dataDir, level, now, error, &replays)) problems.push_back(error);
+        for (const std::string& r : replays) problems.push_back(r);
         if (problems.empty()) {
             if (now.size() != golden.solutions.size())
                 problems.push_back("the level has " + std::to_string(now.size()) + " solution" + (now.size() == 1 ? "" : "s") +

@@ -34,7 +34,7 @@ GoldenFile parseGolden(const std::string& text);
 
 /// `--check-golden [NAME ...]`: plays every solution of each level (every level of the build order
 /// whose scene exists, or the named ones) as the checker does and compares the run with its golden
-/// file. A missing file fails the level. Writes a line per level; returns 0 when all matched, 1 when
+/// file; then plays the run's replay, which must be the same run. A missing file fails the level. Writes a line per level; returns 0 when all matched, 1 when
 /// one did not, 2 when a named level does not exist.
 int checkGolden(const std::filesystem::path& dataDir, const std::vector<std::string>& names, std::ostream& out);
 

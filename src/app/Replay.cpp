@@ -43,15 +43,17 @@ namespace {
 
 constexpr int kFormat = 1;
 // Limits past which a file is not a replay of this game but damage or mischief.
-constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = 4 << 20;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxDataDepth = 100;  // scenes nest objects in objects; far below what harms the parser
 constexpr size_t kMaxActions = 5000;
-constexpr int kMaxSteps = 30 * 60 * 50;  // half an hour of physics steps
+constexpr int kMaxFrames = 30 * 60 * 60;  // half an hour of frames
+constexpr int kMaxFingers = 10;
 constexpr float kWorldReach = 1000.0f;
+constexpr double kMaxTime = 1e7;  // game seconds at the set-up: months of play
 constexpr int kMinScreen = 160, kMaxScreen = 8192;
 
-constexpr const char* kKindNames[] = {"drag", "flip", "shelf", "start", "stop", "press"};
+constexpr const char* kKindNames[] = {"drag", "flip", "shelf", "start", "stop", "press", "button", "other"};
 
 // ---------- writing ----------
 
@@ -69,6 +71,15 @@ std::string number(float f) {
     return s;
 }
 
+std::string number(double d) {
+    char buf[64];
+    char* end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    std::string s(buf, end);
+    // A whole number still reads as a number with a fraction, so it is taken as a double.
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
 std::string pair(vel::Vec2 v) {
     std::string s = "[";
     s += number(v.x);
@@ -79,15 +90,22 @@ std::string pair(vel::Vec2 v) {
 
 std::string jsonText(const std::string& s) { return json(s).dump(); }
 
+bool onPart(Kind k) { return k == Kind::Drag || k == Kind::Flip || k == Kind::Shelf; }
+
 std::string actionJson(const ReplayAction& a) {
-    std::string s = "{\"step\": " + std::to_string(a.step) + ", \"do\": \"" + kindName(a.kind) + "\"";
-    if (a.kind == Kind::Drag || a.kind == Kind::Flip || a.kind == Kind::Shelf)
-        s += ", \"slot\": " + std::to_string(a.slot) + ", \"part\": " + jsonText(a.part);
-    if (a.kind == Kind::Drag) {
-        s += ", \"pressStep\": " + std::to_string(a.pressStep) + ", \"press\": " + pair(a.press) +
-             ", \"release\": " + pair(a.release);
-        s += a.home ? ", \"home\": true" : ", \"at\": " + pair(a.at);
+    std::string s = "{\"do\": \"" + std::string(kindName(a.kind)) + "\"";
+    if (onPart(a.kind)) s += ", \"slot\": " + std::to_string(a.slot) + ", \"part\": " + jsonText(a.part);
+    if (a.kind == Kind::Button || a.kind == Kind::Other) s += ", \"on\": " + jsonText(a.on);
+    s += ", \"frame\": " + std::to_string(a.frame) + ", \"press\": " + pair(a.press) + ", \"path\": [";
+    for (size_t i = 0; i < a.path.size(); ++i) {
+        const ReplayHold& h = a.path[i];
+        s += (i ? ", [" : "[") + number(h.px.x) + ", " + number(h.px.y);
+        if (h.frames != 1 || h.fingers != 1) s += ", " + std::to_string(h.frames);
+        if (h.fingers != 1) s += ", " + std::to_string(h.fingers);
+        s += "]";
     }
+    s += "], \"up\": " + std::to_string(a.up) + ", \"release\": " + pair(a.release);
+    if (a.kind == Kind::Drag) s += a.home ? ", \"home\": true" : ", \"at\": " + pair(a.at);
     if (a.screenWidth > 0)
         s += ", \"screen\": [" + std::to_string(a.screenWidth) + ", " + std::to_string(a.screenHeight) + "]";
     return s + "}";
@@ -133,13 +151,16 @@ int wholeIn(const json& v, const std::string& where, long long lo, long long hi)
     return static_cast<int>(n);
 }
 
-float numberIn(const json& v, const std::string& where, double lo, double hi) {
+double realIn(const json& v, const std::string& where, double lo, double hi) {
     if (!v.is_number()) fail(where, "expected a number, found " + brief(v));
     double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi)
-        fail(where, brief(v) + " is out of range (" + number(static_cast<float>(lo)) + " to " +
-                        number(static_cast<float>(hi)) + ")");
-    return static_cast<float>(d);
+        fail(where, brief(v) + " is out of range (" + json(lo).dump() + " to " + json(hi).dump() + ")");
+    return d;
+}
+
+float numberIn(const json& v, const std::string& where, double lo, double hi) {
+    return static_cast<float>(realIn(v, where, lo, hi));
 }
 
 vel::Vec2 pairIn(const json& v, const std::string& where, vel::Vec2 lo, vel::Vec2 hi) {
@@ -164,21 +185,21 @@ uint64_t hashIn(const json& v, const std::string& where) {
 }
 
 ReplayAction actionIn(const json& o, const std::string& where, int width, int height) {
-    if (!o.is_object()) fail(where, "expected an action {\"step\": ..., \"do\": ...}, found " + brief(o));
+    if (!o.is_object()) fail(where, "expected a press {\"do\": ..., \"frame\": ...}, found " + brief(o));
     ReplayAction a;
-    a.step = wholeIn(need(o, "step", where), at(where, "step"), 0, kMaxSteps);
     std::string kind = textIn(need(o, "do", where), at(where, "do"), 16);
     auto known = std::find_if(std::begin(kKindNames), std::end(kKindNames), [&](const char* k) { return kind == k; });
     if (known == std::end(kKindNames))
-        fail(at(where, "do"), "\"" + kind + "\" is not an action (drag, flip, shelf, start, stop or press)");
+        fail(at(where, "do"), "\"" + kind + "\" is not a press (drag, flip, shelf, start, stop, press, button or other)");
     a.kind = static_cast<Kind>(known - std::begin(kKindNames));
-    const bool onPart = a.kind == Kind::Drag || a.kind == Kind::Flip || a.kind == Kind::Shelf;
     if (a.kind == Kind::Drag)
-        onlyKeys(o, where, {"step", "do", "slot", "part", "pressStep", "press", "release", "at", "home", "screen"});
-    else if (onPart)
-        onlyKeys(o, where, {"step", "do", "slot", "part", "screen"});
+        onlyKeys(o, where, {"do", "slot", "part", "frame", "press", "path", "up", "release", "at", "home", "screen"});
+    else if (onPart(a.kind))
+        onlyKeys(o, where, {"do", "slot", "part", "frame", "press", "path", "up", "release", "screen"});
+    else if (a.kind == Kind::Button || a.kind == Kind::Other)
+        onlyKeys(o, where, {"do", "on", "frame", "press", "path", "up", "release", "screen"});
     else
-        onlyKeys(o, where, {"step", "do", "screen"});
+        onlyKeys(o, where, {"do", "frame", "press", "path", "up", "release", "screen"});
     if (auto s = o.find("screen"); s != o.end()) {
         if (!s->is_array() || s->size() != 2) fail(at(where, "screen"), "expected [width, height], found " + brief(*s));
         a.screenWidth = wholeIn((*s)[0], at(where, "screen") + "[0]", kMinScreen, kMaxScreen);
@@ -186,23 +207,45 @@ ReplayAction actionIn(const json& o, const std::string& where, int width, int he
         width = a.screenWidth;
         height = a.screenHeight;
     }
-    if (!onPart) return a;
-    a.slot = wholeIn(need(o, "slot", where), at(where, "slot"), 0, 9);
-    a.part = textIn(need(o, "part", where), at(where, "part"), 100);
-    if (a.kind != Kind::Drag) return a;
-    a.pressStep = wholeIn(need(o, "pressStep", where), at(where, "pressStep"), 0, a.step);
     const vel::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    a.frame = wholeIn(need(o, "frame", where), at(where, "frame"), 1, kMaxFrames);
     a.press = pairIn(need(o, "press", where), at(where, "press"), {0, 0}, screen);
+    const json& path = need(o, "path", where);
+    if (!path.is_array()) fail(at(where, "path"), "expected a list of [x, y] or [x, y, frames] or [x, y, frames, fingers]");
+    long long held = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const std::string w = at(where, "path") + "[" + std::to_string(i) + "]";
+        const json& h = path[i];
+        if (!h.is_array() || h.size() < 2 || h.size() > 4) fail(w, "expected [x, y], [x, y, frames] or [x, y, frames, fingers]");
+        ReplayHold hold;
+        hold.px = {numberIn(h[0], w + "[0]", 0, screen.x), numberIn(h[1], w + "[1]", 0, screen.y)};
+        if (h.size() > 2) hold.frames = wholeIn(h[2], w + "[2]", 1, kMaxFrames);
+        if (h.size() > 3) hold.fingers = wholeIn(h[3], w + "[3]", 1, kMaxFingers);
+        held += hold.frames;
+        a.path.push_back(hold);
+    }
+    a.up = wholeIn(need(o, "up", where), at(where, "up"), a.frame, kMaxFrames);
+    if (held != a.up - a.frame - (a.up > a.frame ? 1 : 0))
+        fail(at(where, "path"), "holds " + std::to_string(held) + " frames; from frame " + std::to_string(a.frame) +
+                                    " to its release at " + std::to_string(a.up) + " the finger was held " +
+                                    std::to_string(std::max(0, a.up - a.frame - 1)));
     a.release = pairIn(need(o, "release", where), at(where, "release"), {0, 0}, screen);
-    auto home = o.find("home");
-    auto rest = o.find("at");
-    if ((home == o.end()) == (rest == o.end()))
-        fail(where, "a drag ends with either \"at\": [x, y] (its resting place) or \"home\": true");
-    if (home != o.end()) {
-        if (!home->is_boolean() || !home->get<bool>()) fail(at(where, "home"), "expected true, found " + brief(*home));
-        a.home = true;
-    } else {
-        a.at = pairIn(*rest, at(where, "at"), {-kWorldReach, -kWorldReach}, {kWorldReach, kWorldReach});
+    if (onPart(a.kind)) {
+        a.slot = wholeIn(need(o, "slot", where), at(where, "slot"), 0, 9);
+        a.part = textIn(need(o, "part", where), at(where, "part"), 100);
+    }
+    if (a.kind == Kind::Button || a.kind == Kind::Other) a.on = textIn(need(o, "on", where), at(where, "on"), 100);
+    if (a.kind == Kind::Drag) {
+        auto home = o.find("home");
+        auto rest = o.find("at");
+        if ((home == o.end()) == (rest == o.end()))
+            fail(where, "a drag ends with either \"at\": [x, y] (its resting place) or \"home\": true");
+        if (home != o.end()) {
+            if (!home->is_boolean() || !home->get<bool>()) fail(at(where, "home"), "expected true, found " + brief(*home));
+            a.home = true;
+        } else {
+            a.at = pairIn(*rest, at(where, "at"), {-kWorldReach, -kWorldReach}, {kWorldReach, kWorldReach});
+        }
     }
     return a;
 }
@@ -268,12 +311,15 @@ void checkNesting(const std::string& text, int maxDepth) {
 
 const char* kindName(Kind kind) { return kKindNames[static_cast<int>(kind)]; }
 
+int ReplayAction::heldFrames() const { return std::max(0, up - frame - 1); }
+
 std::string replayJson(const Replay& r) {
     std::string s = "{\n  \"format\": " + std::to_string(kFormat) + ",\n";
     s += "  \"game\": " + jsonText(r.game) + ",\n";
     s += "  \"level\": " + jsonText(r.level) + ",\n";
     s += "  \"levelData\": " + jsonText(r.levelData) + ",\n";
     s += "  \"screen\": [" + std::to_string(r.screenWidth) + ", " + std::to_string(r.screenHeight) + "],\n";
+    s += "  \"clock\": [" + number(r.time) + ", " + number(r.stepPhase) + "],\n";
     s += "  \"actions\": [";
     for (size_t i = 0; i < r.actions.size(); ++i) s += (i ? ",\n    " : "\n    ") + actionJson(r.actions[i]);
     s += r.actions.empty() ? "],\n" : "\n  ],\n";
@@ -302,7 +348,7 @@ Replay parseReplay(const std::string& text) {
     Replay r;
     try {
         if (!j.is_object()) fail("", "expected a replay {\"format\": 1, ...}, found " + brief(j));
-        onlyKeys(j, "", {"format", "game", "level", "levelData", "screen", "actions", "clear", "coins", "hash", "trace"});
+        onlyKeys(j, "", {"format", "game", "level", "levelData", "screen", "clock", "actions", "clear", "coins", "hash", "trace"});
         const json& format = need(j, "format", "");
         if (!format.is_number_integer()) fail("format", "expected 1, found " + brief(format));
         if (format.get<long long>() != kFormat)
@@ -317,35 +363,39 @@ Replay parseReplay(const std::string& text) {
         if (!screen.is_array() || screen.size() != 2) fail("screen", "expected [width, height], found " + brief(screen));
         r.screenWidth = wholeIn(screen[0], "screen[0]", kMinScreen, kMaxScreen);
         r.screenHeight = wholeIn(screen[1], "screen[1]", kMinScreen, kMaxScreen);
+        const json& clock = need(j, "clock", "");
+        if (!clock.is_array() || clock.size() != 2) fail("clock", "expected [game time, step phase], found " + brief(clock));
+        r.time = realIn(clock[0], "clock[0]", 0, kMaxTime);
+        r.stepPhase = realIn(clock[1], "clock[1]", 0, 1);
 
         const json& actions = need(j, "actions", "");
-        if (!actions.is_array()) fail("actions", "expected a list of actions, found " + brief(actions));
+        if (!actions.is_array()) fail("actions", "expected a list of presses, found " + brief(actions));
         if (actions.size() > kMaxActions)
-            fail("actions", std::to_string(actions.size()) + " actions; a replay has at most " + std::to_string(kMaxActions));
+            fail("actions", std::to_string(actions.size()) + " presses; a replay has at most " + std::to_string(kMaxActions));
         bool running = false, anyStart = false;
         int last = 0;
         for (size_t i = 0; i < actions.size(); ++i) {
             const std::string where = "actions[" + std::to_string(i) + "]";
             ReplayAction a = actionIn(actions[i], where, r.screenWidth, r.screenHeight);
-            const int from = a.kind == Kind::Drag ? a.pressStep : a.step;
-            if (from < last)
-                fail(where, "step " + std::to_string(from) + " comes before the action before it (step " +
-                                std::to_string(last) + ")");
-            last = a.step;
+            // One finger presses: a press comes once the one before it was released.
+            if (i > 0 && a.frame < last)
+                fail(at(where, "frame"), std::to_string(a.frame) + " comes before the release of the press before it (frame " +
+                                             std::to_string(last) + ")");
+            last = a.up;
             if (a.kind == Kind::Start) {
                 if (running) fail(where, "a start while the machine runs (the press before it started it)");
                 running = anyStart = true;
             } else if (a.kind == Kind::Stop) {
                 if (!running) fail(where, "a stop while the machine stands");
                 running = false;
-            } else if (running && a.kind != Kind::Press) {
+            } else if (running && onPart(a.kind)) {
                 fail(where, std::string("a ") + kindName(a.kind) + " while the machine runs (parts take no hand then)");
             }
             r.actions.push_back(std::move(a));
         }
         if (!anyStart) fail("actions", "no press of the start button: nothing ever ran");
 
-        r.clear = wholeIn(need(j, "clear", ""), "clear", 1, kMaxSteps);
+        r.clear = wholeIn(need(j, "clear", ""), "clear", 1, kMaxFrames);
         r.coins = wholeIn(need(j, "coins", ""), "coins", 0, 3);
         r.hash = hashIn(need(j, "hash", ""), "hash");
         const json& trace = need(j, "trace", "");

@@ -1,8 +1,10 @@
 #pragma once
-// Replays: a level's run kept as what the player did (each drag of a part with where it came to rest,
-// each press of a flip, back-to-shelf and start button, at the physics step it came) and what the
-// run did (the step of the clear, its coins, the pose hashes on the way). The format is in
-// docs/data-format.md; playing one back is ReplayPlay.h.
+// Replays: a level's run kept as what the player did (every press of the finger, at the frame it
+// came, with where it stood in every frame it was held; what each was: a drag of a part and where it
+// left it, a press of a flip, back-to-shelf or start button...) and what the run did (the step of the
+// clear, its coins, the pose hashes on the way). Fed again at the same frames from the same clock,
+// the presses give the same run to the bit. The format is in docs/data-format.md; playing one back
+// is ReplayPlay.h.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -26,24 +28,36 @@ namespace app {
 /// The game's version, as replays carry it.
 std::string gameVersion();
 
-struct ReplayAction {
-    enum class Kind { Drag, Flip, Shelf, Start, Stop, Press };
-    Kind kind = Kind::Start;
-    /// Physics steps since the level's set-up when it happened: a drag's release, a button's press.
-    int step = 0;
-    int slot = -1;     // Drag, Flip, Shelf: the shelf slot of the part (0 to 9)
-    std::string part;  // its template, as the recording saw the slot
-    // Drag: the press on the part and the finger's place when the part last followed it, in window
-    // pixels (origin top-left); and what came of it: its resting place, or back on the shelf.
-    int pressStep = 0;
-    vel::Vec2 press, release;
-    bool home = false;
-    vel::Vec2 at;
-    // The screen's size at this action when it differed from the replay's (the window was resized).
-    int screenWidth = 0, screenHeight = 0;
+/// A stretch of frames in which the pressing finger stood at one pixel.
+struct ReplayHold {
+    vel::Vec2 px;     // window pixels, origin top-left
+    int frames = 1;
+    int fingers = 1;  // fingers on the screen then (a second one holds a dragged part still)
 };
 
-/// "drag", "flip", "shelf", "start", "stop", "press".
+/// One press of the pointing finger, from the frame it went down to the frame it came up, and what
+/// it was, as the recording saw it.
+struct ReplayAction {
+    enum class Kind { Drag, Flip, Shelf, Start, Stop, Press, Button, Other };
+    Kind kind = Kind::Other;
+    int frame = 0;  // frames since the level's set-up when it went down
+    int up = 0;     // ... and when it came up
+    vel::Vec2 press, release;      // where it went down and came up, window pixels
+    std::vector<ReplayHold> path;  // where it stood in each frame between, in order
+    int slot = -1;     // Drag, Flip, Shelf: the shelf slot of the part (0 to 9)
+    std::string part;  // its template, as the recording saw the slot
+    // Drag: where it left the part: at its resting place `at`, or on the shelf (`home`).
+    bool home = false;
+    vel::Vec2 at;
+    std::string on;  // Button: the interface button's object; Other: what it landed on ("": nothing)
+    // The screen's size at this press when it differed from the replay's (the window was resized).
+    int screenWidth = 0, screenHeight = 0;
+
+    /// Frames the finger was held between its press and its release.
+    int heldFrames() const;
+};
+
+/// "drag", "flip", "shelf", "start", "stop", "press", "button", "other".
 const char* kindName(ReplayAction::Kind kind);
 
 struct Replay {
@@ -51,7 +65,10 @@ struct Replay {
     std::string level;      // the level scene's name, "7"
     std::string levelData;  // levelDataHash of the level when it was recorded
     int screenWidth = 1280, screenHeight = 720;  // the screen at the level's set-up, pixels
-    std::vector<ReplayAction> actions;
+    // The clock at the level's set-up: game time, and the time owed to the physics steps. With both
+    // as they were, every frame of a replay steps as the recording's did.
+    double time = 0, stepPhase = 0;
+    std::vector<ReplayAction> actions;  // every press, in order
     // What came of it. The run's steps count from the first press of start: step n is the n-th
     // physics step after it.
     int clear = 0;       // the run step in which the last target reached the goal
@@ -71,7 +88,7 @@ public:
 /// parser recurses into it.
 void checkNesting(const std::string& text, int maxDepth);
 
-/// The file's text, one action a line.
+/// The file's text, one press a line.
 std::string replayJson(const Replay& replay);
 /// Reads and checks a replay; throws ReplayError, and nothing else, on anything wrong with it.
 Replay parseReplay(const std::string& text);

@@ -35,6 +35,9 @@
 #include "platform/input/Screen.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
 
 namespace app {
@@ -71,21 +74,10 @@ std::string exactText(Vec2 p) {
 }
 
 std::string label(size_t index, const ReplayAction& a) {
-    std::string s = "action " + std::to_string(index + 1) + " (" + kindName(a.kind);
+    std::string s = "press " + std::to_string(index + 1) + " (" + kindName(a.kind);
     if (!a.part.empty()) s += " \"" + a.part + "\"";
-    return s + ", step " + std::to_string(a.step) + ")";
-}
-
-// Where a finger presses an object: the centre of its first collider in the simulation when that
-// lies on the shape, else the object's position.
-Vec2 pressPoint(const vel::GameObject& o) {
-    Vec2 position = o.transform().position().xy();
-    for (vel::Collider2D* c : o.getComponents<vel::Collider2D>()) {
-        if (!c->inSimulation()) continue;
-        Vec2 centre = c->bounds().center();
-        return c->overlapPoint(centre) || !c->overlapPoint(position) ? centre : position;
-    }
-    return position;
+    if (!a.on.empty()) s += " on \"" + a.on + "\"";
+    return s + ", frame " + std::to_string(a.frame) + ")";
 }
 
 struct PendingDrop {
@@ -101,27 +93,19 @@ public:
           input_(engine.system<vel::PointerInput>()), watch_(*engine.findSystem<RunWatch>()) {}
 
     void play() {
-        Command intro;
-        intro.op = Op::Click;
-        intro.name = "IntroPlay";
-        RunResult r = runner_.execute(intro);
-        if (!r.ok()) {
-            v_.error = "the intro's Play: " + r.message;
-            return;
-        }
         for (size_t i = 0; i < replay_.actions.size() && v_.error.empty(); ++i) {
             judgeDrops(false);
             act(i, replay_.actions[i]);
         }
         if (!v_.error.empty()) return;
-        // The run to its clear: the recorded one, or as long again as the checker gives a level.
-        while (!watch_.cleared()) {
-            if (watch_.started() && !watch_.completed() &&
-                watch_.stepsSinceSetUp() - watch_.startStep() > replay_.clear + kLateClearSteps)
-                break;
+        // The run to its clear: the recorded one, or 30 s past it.
+        const int most = watch_.framesSinceSetUp() + (replay_.clear + kLateClearSteps) * 6 / 5 + kSettleFrames;
+        while (!watch_.cleared() && watch_.started() && watch_.framesSinceSetUp() < most) {
+            if (!watch_.completed() && watch_.stepsSinceSetUp() - watch_.startStep() > replay_.clear + kLateClearSteps) break;
             if (!frame()) break;
             judgeDrops(false);
         }
+        if (!watch_.started()) note("the machine never started: no press of the start button took");
         judgeDrops(true);
     }
 
@@ -144,10 +128,17 @@ private:
         return true;
     }
 
-    bool waitFor(int step) {
-        while (watch_.stepsSinceSetUp() < step)
-            if (!frame()) return false;
+    // The frames before `frame`, so that the next one to run is it.
+    bool runUpTo(int frame) {
+        while (watch_.framesSinceSetUp() + 1 < frame)
+            if (!this->frame()) return false;
         return true;
+    }
+
+    bool sameScreen(const ReplayAction& a) const {
+        const int w = a.screenWidth > 0 ? a.screenWidth : replay_.screenWidth;
+        const int h = a.screenWidth > 0 ? a.screenHeight : replay_.screenHeight;
+        return w == vel::Screen::width() && h == vel::Screen::height();
     }
 
     // A recorded pixel, for the screen as it is now: the same pixel on the same screen, else the same
@@ -157,103 +148,119 @@ private:
         const int h = a.screenWidth > 0 ? a.screenHeight : replay_.screenHeight;
         const int W = vel::Screen::width(), H = vel::Screen::height();
         vel::Camera* cam = vel::Camera::main();
-        if ((w == W && h == H) || !cam) return px;
+        if (sameScreen(a) || !cam) return px;
         vel::Vec3 world = cam->screenToWorld({px.x, static_cast<float>(h) - px.y, 0}, w, h);
         vel::Vec3 s = cam->worldToScreen(world, W, H);
         return {s.x, static_cast<float>(H) - s.y};
     }
 
-    std::optional<Vec2> pixelOf(Vec2 world) const {
-        vel::Camera* cam = vel::Camera::main();
-        if (!cam) return std::nullopt;
-        vel::Vec3 s = cam->worldToScreen({world.x, world.y, 0});
-        return Vec2{s.x, static_cast<float>(vel::Screen::height()) - s.y};
+    // On another screen the panel and the interface stand elsewhere in the world: a press on them
+    // goes to where they are now (their middle), not to the world point of the recorded pixel.
+    std::optional<Vec2> movedTarget(const ReplayAction& a) const {
+        if (sameScreen(a)) return std::nullopt;
+        const int W = vel::Screen::width(), H = vel::Screen::height();
+        if (a.kind == Kind::Start || a.kind == Kind::Stop || a.kind == Kind::Press) {
+            vel::GameObject* start = engine_.find("CPanel Start");
+            vel::Camera* cam = vel::Camera::main();
+            if (!start || !cam) return std::nullopt;
+            vel::Vec3 s = cam->worldToScreen(start->transform().position());
+            return Vec2{s.x, static_cast<float>(H) - s.y};
+        }
+        if (a.kind != Kind::Button) return std::nullopt;
+        std::vector<vel::RenderWorld::UIEntry> entries;
+        if (vel::RenderWorld* world = engine_.findSystem<vel::RenderWorld>()) world->collectInterface(W, H, entries);
+        for (const auto& e : entries) {
+            const vel::GameObject& o = e.element->gameObject();
+            if (o.name == a.on && o.activeInHierarchy() && o.getComponent<vel::UIButton>()) {
+                Vec2 c = e.rect.center();
+                return Vec2{c.x, static_cast<float>(H) - c.y};
+            }
+        }
+        return std::nullopt;
     }
 
     void note(const std::string& s) { v_.notes.push_back(s); }
 
     std::string nameOf(const vel::GameObject* o) const { return o ? "\"" + o->name + "\"" : std::string("nothing"); }
 
-    // Press and release a button object of the scene where a finger would.
-    bool tap(size_t index, const ReplayAction& a, vel::GameObject* target, const char* what) {
-        if (!target || !target->activeInHierarchy()) {
-            note(label(index, a) + ": " + what + " is not on the screen");
-            return false;
+    // Every press goes down, is held and comes up at the frames and pixels recorded.
+    void act(size_t i, const ReplayAction& a) {
+        if (!runUpTo(a.frame)) return;
+        const int late = watch_.framesSinceSetUp() + 1 - a.frame;
+        if (late > 0) note(label(i, a) + ": " + std::to_string(late) + " frame" + (late == 1 ? "" : "s") + " late");
+        parts::Part* part = a.slot >= 0 ? slotPart(engine_, a.slot) : nullptr;
+        const bool startedBefore = LevelManager::levelStarted;
+
+        const std::optional<Vec2> moved = movedTarget(a);
+        auto at = [&](Vec2 px) { return moved ? *moved : aim(px, a); };
+        input_.pointerDown(Runner::kTouchId, at(a.press));
+        if (a.up == a.frame) input_.pointerUp(Runner::kTouchId, at(a.release));
+        if (!frame()) return;
+        vel::GameObject* took = nullptr;
+        for (const auto& e : input_.pressesThisFrame())
+            if (e.down) took = e.object.get();
+        // A drop of this part still waiting for a physics step was judged by this press on it.
+        if (took) judgeDrops(false, took);
+        checkPress(i, a, part, took, startedBefore);
+        if (a.up == a.frame) return;
+
+        for (const ReplayHold& h : a.path) {
+            for (int n = 0; n < h.frames; ++n) {
+                input_.setExtraTouches(h.fingers - 1);
+                input_.pointerMove(Runner::kTouchId, at(h.px));
+                if (!frame()) return;
+            }
         }
-        std::optional<Vec2> px = pixelOf(pressPoint(*target));
-        if (!px) {
-            v_.error = "the scene has no camera to aim through";
-            return false;
-        }
-        vel::ObjectRef ref(target);
-        input_.pointerDown(Runner::kTouchId, *px);
-        if (!frame()) return false;
-        vel::GameObject* got = input_.pressedObject();
-        const bool took = got == ref.get() && got;
-        input_.pointerUp(Runner::kTouchId, *px);
-        if (!frame()) return false;
-        if (!took) note(label(index, a) + ": the press on " + what + " landed on " + nameOf(got));
-        return took;
+        input_.setExtraTouches(0);
+        input_.pointerUp(Runner::kTouchId, at(a.release));
+        if (!frame()) return;
+        if (a.kind == Kind::Drag && part) drops_.push_back({i, vel::ObjectRef(&part->gameObject()), &a});
     }
 
-    void act(size_t i, const ReplayAction& a) {
-        const int from = a.kind == Kind::Drag ? a.pressStep : a.step;
-        if (!waitFor(from)) return;
-        const int late = watch_.stepsSinceSetUp() - from;
-        if (late > 0 && (a.kind == Kind::Start || a.kind == Kind::Stop || a.kind == Kind::Press))
-            note(label(i, a) + ": pressed " + std::to_string(late) + " step" + (late == 1 ? "" : "s") + " late");
-        parts::Part* part = a.slot >= 0 ? slotPart(engine_, a.slot) : nullptr;
-        if (a.slot >= 0 && !part) {
-            note(label(i, a) + ": the part of slot " + std::to_string(a.slot) + " is gone");
-            return;
-        }
+    // Whether the press went where it went in the recording.
+    void checkPress(size_t i, const ReplayAction& a, parts::Part* part, vel::GameObject* took, bool startedBefore) {
+        std::string want;
+        bool ok = true;
         switch (a.kind) {
-            case Kind::Drag: {
-                vel::ObjectRef ref(&part->gameObject());
-                input_.pointerDown(Runner::kTouchId, aim(a.press, a));
-                if (!frame()) return;
-                if (input_.pressedObject() != ref.get() || !part->objectTouched) {
-                    note(label(i, a) + ": the press at pixel " + pointText(a.press) + " landed on " +
-                         nameOf(input_.pressedObject()) + (input_.pressedObject() == ref.get() ? ", which refused it" : ""));
-                    input_.pointerUp(Runner::kTouchId, aim(a.press, a));
-                    frame();
-                    return;
-                }
-                // Straight to where the part last followed the finger: the way there is no part of
-                // the run, and a straight line could cross what the player went round.
-                input_.pointerMove(Runner::kTouchId, aim(a.release, a));
-                if (!frame()) return;
-                if (!waitFor(a.step)) return;
-                input_.pointerUp(Runner::kTouchId, aim(a.release, a));
-                if (!frame()) return;
-                drops_.push_back({i, ref, &a});
-                return;
-            }
+            case Kind::Drag:
+                ok = part && took == &part->gameObject() && part->objectTouched;
+                want = "its part, which took it";
+                break;
             case Kind::Flip:
-                tap(i, a, part->gameObject().find("FlipButton"), "its flip button");
-                return;
-            case Kind::Shelf:
-                tap(i, a, part->gameObject().find("Back2shelfX"), "its back-to-shelf button");
-                return;
+            case Kind::Shelf: {
+                vel::GameObject* b = part ? part->gameObject().find(a.kind == Kind::Flip ? "FlipButton" : "Back2shelfX") : nullptr;
+                ok = b && took == b;
+                want = a.kind == Kind::Flip ? "its flip button" : "its back-to-shelf button";
+                break;
+            }
             case Kind::Start:
             case Kind::Stop:
             case Kind::Press: {
-                const bool before = LevelManager::levelStarted;
-                if (!tap(i, a, engine_.find("CPanel Start"), "the start button")) return;
-                const bool want = a.kind == Kind::Start ? true : a.kind == Kind::Stop ? false : before;
-                if (LevelManager::levelStarted != want)
-                    note(label(i, a) + ": the machine " + (LevelManager::levelStarted ? "runs" : "stands") +
-                         " after it, in the recording it " + (want ? "ran" : "stood"));
-                return;
+                ok = took && took->name == "CPanel Start";
+                want = "the start button";
+                const bool now = LevelManager::levelStarted;
+                const bool expected = a.kind == Kind::Start ? true : a.kind == Kind::Stop ? false : startedBefore;
+                if (ok && now != expected)
+                    note(label(i, a) + ": the machine " + (now ? "runs" : "stands") + " after it; in the recording it " +
+                         (expected ? "ran" : "stood"));
+                break;
             }
+            case Kind::Button:
+            case Kind::Other:
+                ok = a.on.empty() ? took == nullptr : took && took->name == a.on;
+                want = a.on.empty() ? "nothing" : "\"" + a.on + "\"";
+                break;
         }
+        if (!ok) note(label(i, a) + ": the press at pixel " + pointText(a.press) + " landed on " + nameOf(took) +
+                      "; in the recording on " + want);
     }
 
     // A drop is judged by its part at the release or at the next physics step; then it is compared.
-    void judgeDrops(bool all) {
+    void judgeDrops(bool all, const vel::GameObject* pressed = nullptr) {
         for (auto it = drops_.begin(); it != drops_.end();) {
             auto* part = it->part ? it->part.get()->getComponent<parts::Part>() : nullptr;
-            if (part && !all && (part->objectTouched || part->dropPending())) {
+            const bool judged = all || (pressed ? it->part.get() == pressed : !(part && (part->objectTouched || part->dropPending())));
+            if (part && !judged) {
                 ++it;
                 continue;
             }
@@ -264,7 +271,7 @@ private:
                 note(label(it->index, a) + ": it stayed at " + pointText(part->restingPlace()) +
                      "; in the recording it went back to the shelf");
             } else if (!a.home && !part->isUsed()) {
-                note(label(it->index, a) + ": the drop was refused; in the recording it came to rest at " + pointText(a.at));
+                note(label(it->index, a) + ": it went back to the shelf; in the recording it came to rest at " + pointText(a.at));
             } else if (const Vec2 rest = part->restingPlace(); !a.home && std::memcmp(&a.at, &rest, sizeof rest) != 0) {
                 Vec2 d = rest - a.at;
                 note(label(it->index, a) + ": it came to rest at " + exactText(rest) + ", " + num(d.length()) +
@@ -381,6 +388,9 @@ ReplayStage::ReplayStage(const fs::path& data, const Replay& replay, int screenW
             throw ReplayError("level " + replay.level + " is not in this game's data (" + (data / "scenes").string() + ")");
         // The music comes from the title, as when the player comes to a level.
         if (e.loader().sceneExists("UI02 Game Title")) e.loadSceneNow("UI02 Game Title");
+        // The clock as the recording found it, so that every frame steps as it did.
+        e.time().time = replay.time;
+        e.setStepPhase(replay.stepPhase);
         e.loadSceneNow(replay.level);
         runner_ = std::make_unique<Runner>(e);
         fits_ = fits(e, replay);

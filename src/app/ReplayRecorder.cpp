@@ -1,7 +1,5 @@
 #include "app/ReplayRecorder.h"
 
-#include <cstring>
-
 #include "app/RunWatch.h"
 #include "core/LevelManager.h"
 #include "parts/Part.h"
@@ -9,15 +7,12 @@
 #include "platform/Log.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
+#include "platform/render/UIButton.h"
 
 namespace app {
 
 using core::LevelManager;
 using Kind = ReplayAction::Kind;
-
-namespace {
-bool sameBits(vel::Vec2 a, vel::Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
 
 ReplayRecorder::ReplayRecorder(vel::Engine& engine)
     : engine_(engine), watch_((engine.system<vel::PointerInput>(), engine.system<RunWatch>())) {}
@@ -25,136 +20,117 @@ ReplayRecorder::ReplayRecorder(vel::Engine& engine)
 void ReplayRecorder::sceneLoaded() {
     recording_ = watch_.inLevel();
     hasClear_ = false;
-    entries_.clear();
-    drags_ = {};
+    open_.reset();
+    drops_.clear();
     draft_ = Replay{};
     startedBefore_ = LevelManager::levelStarted;
     if (!recording_) return;
+    baseFrame_ = engine_.time().frameCount;
     draft_.game = gameVersion();
     draft_.level = engine_.activeSceneName();
     draft_.levelData = levelDataHash(engine_.config().dataDir, draft_.level);
     draft_.screenWidth = vel::Screen::width();
     draft_.screenHeight = vel::Screen::height();
+    draft_.time = engine_.time().time;
+    draft_.stepPhase = engine_.stepPhase();
 }
 
 void ReplayRecorder::frameBegin() { startedBefore_ = LevelManager::levelStarted; }
 
-void ReplayRecorder::push(ReplayAction a) {
+void ReplayRecorder::pointerPhase() {
+    if (!recording_) return;
+    const vel::PointerInput& input = engine_.system<vel::PointerInput>();
+    const int frame = static_cast<int>(engine_.time().frameCount - baseFrame_);
+    judge(false);
+    const auto& events = input.pressesThisFrame();
+    for (const vel::PointerInput::PressRecord& e : events) {
+        if (e.down) {
+            if (open_) release(e.px, frame);  // an up this frame that came before it
+            begin(e, frame);
+        } else if (open_) {
+            release(e.px, frame);
+        }
+    }
+    if (events.empty() && open_) hold(input);
+}
+
+// What a press was, as it went down: the part and its buttons, the start button, an interface button.
+void ReplayRecorder::begin(const vel::PointerInput::PressRecord& press, int frame) {
+    Open o;
+    ReplayAction& a = o.action;
+    a.frame = frame;
+    a.press = press.px;
     if (vel::Screen::width() != draft_.screenWidth || vel::Screen::height() != draft_.screenHeight) {
         a.screenWidth = vel::Screen::width();
         a.screenHeight = vel::Screen::height();
     }
-    entries_.push_back({std::move(a)});
-}
-
-void ReplayRecorder::pointerPhase() {
-    if (!recording_) return;
-    const vel::PointerInput& input = engine_.system<vel::PointerInput>();
-    const int step = watch_.stepsSinceSetUp();
-
-    // What this frame's presses took: the start button, a part's buttons, a part itself.
-    bool startSeen = false;
-    for (const vel::PointerInput::PressRecord& press : input.pressesThisFrame()) {
-        vel::GameObject* o = press.object.get();
-        if (!o) continue;
-        if (o->name == "CPanel Start" && !startSeen) {
-            startSeen = true;
-            ReplayAction a;
-            a.step = step;
-            if (LevelManager::levelStarted != startedBefore_) {
-                a.kind = LevelManager::levelStarted ? Kind::Start : Kind::Stop;
-            } else if (LevelManager::levelCompleted) {
-                a.kind = Kind::Press;  // between the completion and the clear it takes the coins away
-            } else {
-                continue;  // a screen covered the level: the press did nothing
-            }
-            push(a);
-            continue;
-        }
-        auto* part = o->root()->getComponent<parts::Part>();
-        int slot = part ? slotOf(engine_, *part) : -1;
-        if (slot < 0) continue;
-        Drag& d = drags_[static_cast<size_t>(slot)];
-        // A release the part had not judged yet was judged by this press on it.
-        if (o == &part->gameObject() && d.active && d.released) resolve(*part, d);
-        ReplayAction a;
-        a.step = step;
+    vel::GameObject* obj = press.object.get();
+    auto* part = obj ? obj->root()->getComponent<parts::Part>() : nullptr;
+    const int slot = part ? slotOf(engine_, *part) : -1;
+    const bool button = obj && obj->parent() == obj->root();
+    if (!obj) {
+        a.kind = Kind::Other;
+    } else if (obj->getComponent<vel::UIButton>()) {
+        a.kind = Kind::Button;
+        a.on = obj->name;
+    } else if (obj->name == "CPanel Start") {
+        // The start button acts on the press: the machine runs or stands after it.
+        a.kind = LevelManager::levelStarted == startedBefore_ ? Kind::Press : LevelManager::levelStarted ? Kind::Start : Kind::Stop;
+    } else if (slot >= 0 && button && obj->name == "FlipButton") {
+        a.kind = Kind::Flip;
+    } else if (slot >= 0 && button && obj->name == "Back2shelfX") {
+        a.kind = Kind::Shelf;
+    } else if (slot >= 0 && obj == &part->gameObject() && part->objectTouched) {
+        a.kind = Kind::Drag;
+        o.part = vel::ObjectRef(obj);
+        // A drop of this part still waiting for a physics step was judged by this press on it.
+        judge(false, obj);
+    } else {
+        a.kind = Kind::Other;
+        a.on = obj->name;
+    }
+    if (a.kind == Kind::Drag || a.kind == Kind::Flip || a.kind == Kind::Shelf) {
         a.slot = slot;
         a.part = slotTemplateName(engine_, slot);
-        const bool button = o->parent() == o->root();
-        if (button && o->name == "FlipButton") {
-            a.kind = Kind::Flip;
-            push(a);
-        } else if (button && o->name == "Back2shelfX") {
-            a.kind = Kind::Shelf;
-            push(a);
-        } else if (o == &part->gameObject() && part->objectTouched) {
-            d = Drag{};
-            d.active = true;
-            d.pressStep = step;
-            d.pressPx = d.lastPx = press.px;
-            d.screenWidth = vel::Screen::width();
-            d.screenHeight = vel::Screen::height();
-            d.usedBefore = part->isUsed();
-            d.restBefore = part->restingPlace();
-        }
     }
-
-    for (int slot = 0; slot < 10; ++slot) {
-        Drag& d = drags_[static_cast<size_t>(slot)];
-        if (d.active) follow(slot, d, step);
-    }
+    open_ = std::move(o);
 }
 
-// A held part follows the finger on every frame after its press; where it last followed it is where
-// the release leaves it. The part judges the drop at the release or at the next physics step.
-void ReplayRecorder::follow(int slot, Drag& d, int step) {
-    parts::Part* part = slotPart(engine_, slot);
-    if (!part) {
-        d = Drag{};
-        return;
-    }
-    const vel::PointerInput& input = engine_.system<vel::PointerInput>();
-    if (!d.released) {
-        if (!input.pointerHeld()) {
-            d.released = true;
-            d.entry = entries_.size();
-            ReplayAction a;
-            a.kind = Kind::Drag;
-            a.step = step;
-            a.slot = slot;
-            a.part = slotTemplateName(engine_, slot);
-            a.pressStep = d.pressStep;
-            a.press = d.pressPx;
-            a.release = d.lastPx;
-            push(a);
-            entries_.back().pending = true;
-        } else if (input.pressesThisFrame().empty() && input.touchCount() <= 1 && !LevelManager::levelPaused) {
-            d.lastPx = input.pointerPixel();
-        }
-    }
-    if (d.released && !part->objectTouched && !part->dropPending()) resolve(*part, d);
+// A frame between the press and the release: where the finger stood, and with how many others.
+void ReplayRecorder::hold(const vel::PointerInput& input) {
+    std::vector<ReplayHold>& path = open_->action.path;
+    const vel::Vec2 px = input.pointerPixel();
+    const int fingers = std::max(1, input.touchCount());
+    if (!path.empty() && path.back().px == px && path.back().fingers == fingers)
+        ++path.back().frames;
+    else
+        path.push_back({px, 1, fingers});
 }
 
-void ReplayRecorder::resolve(const parts::Part& part, Drag& d) {
-    Entry& e = entries_[d.entry];
-    e.pending = false;
-    const bool used = part.isUsed();
-    const vel::Vec2 rest = part.restingPlace();
-    if (used && (!d.usedBefore || !sameBits(rest, d.restBefore))) {
-        e.action.at = rest;
-    } else if (!used && d.usedBefore) {
-        e.action.home = true;
-    } else {
-        e.dropped = true;  // refused, or a tap: nothing changed
+void ReplayRecorder::release(vel::Vec2 px, int frame) {
+    ReplayAction& a = open_->action;
+    a.up = frame;
+    a.release = px;
+    draft_.actions.push_back(a);
+    // A drop is judged at the release, or at the next physics step when the part moved after the last.
+    if (a.kind == Kind::Drag) drops_.emplace_back(draft_.actions.size() - 1, open_->part);
+    open_.reset();
+}
+
+void ReplayRecorder::judge(bool now, const vel::GameObject* pressed) {
+    for (auto it = drops_.begin(); it != drops_.end();) {
+        vel::GameObject* o = it->second.get();
+        auto* part = o ? o->getComponent<parts::Part>() : nullptr;
+        const bool judged = now || (pressed ? o == pressed : !(part && (part->objectTouched || part->dropPending())));
+        if (part && !judged) {
+            ++it;
+            continue;
+        }
+        ReplayAction& a = draft_.actions[it->first];
+        a.home = !part || !part->isUsed();
+        if (part && part->isUsed()) a.at = part->restingPlace();
+        it = drops_.erase(it);
     }
-    if (d.screenWidth != draft_.screenWidth || d.screenHeight != draft_.screenHeight) {
-        e.action.screenWidth = d.screenWidth;
-        e.action.screenHeight = d.screenHeight;
-    } else {
-        e.action.screenWidth = e.action.screenHeight = 0;
-    }
-    d = Drag{};
 }
 
 void ReplayRecorder::endOfFrame() {
@@ -163,13 +139,18 @@ void ReplayRecorder::endOfFrame() {
 
 void ReplayRecorder::finish() {
     recording_ = false;
+    judge(true);
     Replay r = draft_;
-    bool started = false;
-    for (const Entry& e : entries_) {
-        if (e.pending || e.dropped) continue;
-        started = started || e.action.kind == Kind::Start;
-        r.actions.push_back(e.action);
+    // A press still held at the clear ends there.
+    if (open_) {
+        ReplayAction a = open_->action;
+        a.up = static_cast<int>(engine_.time().frameCount - baseFrame_);
+        a.release = engine_.system<vel::PointerInput>().pointerPixel();
+        r.actions.push_back(a);
+        open_.reset();
     }
+    bool started = false;
+    for (const ReplayAction& a : r.actions) started = started || a.kind == Kind::Start;
     r.clear = watch_.completionStep();
     r.coins = watch_.coinsAtClear();
     r.hash = watch_.completionHash();

@@ -1,14 +1,17 @@
 #pragma once
-// Records what the player does in a level, through the game's own pointer input, as a replay: each
-// drag of a shelf part that placed it or sent it home, each press of a part's flip and back-to-shelf
-// buttons and of the start button, at the physics step it came. At the clear the replay is complete,
-// and the best clear of each level is kept in the player's folder (Replay.h).
-#include <array>
+// Records what the player does in a level, through the game's own pointer input, as a replay: every
+// press of the pointing finger with the frame it went down, where it stood in each frame it was held
+// and the frame it came up, and what it was (a drag of a shelf part and where it left it, a press of
+// a part's flip or back-to-shelf button, of the start button, of an interface button...). At the
+// clear the replay is complete, and the best clear of each level is kept in the player's folder
+// (Replay.h).
 #include <filesystem>
+#include <optional>
 
 #include "app/Replay.h"
 #include "platform/Engine.h"
 #include "platform/Refs.h"
+#include "platform/input/PointerInput.h"
 
 namespace parts {
 class Part;
@@ -37,34 +40,28 @@ public:
     const Replay& lastClear() const { return lastClear_; }
 
 private:
-    struct Entry {
+    // The press going on, and a drag whose part has not yet judged its drop.
+    struct Open {
         ReplayAction action;
-        bool pending = false;  // a drag released but not yet judged by its part
-        bool dropped = false;  // a drag that changed nothing
-    };
-    struct Drag {
-        bool active = false;
-        bool released = false;
-        int pressStep = 0;
-        vel::Vec2 pressPx, lastPx;
-        int screenWidth = 0, screenHeight = 0;
-        bool usedBefore = false;
-        vel::Vec2 restBefore;
-        size_t entry = 0;  // its place among the actions, taken at the release
+        vel::ObjectRef part;
     };
 
-    void push(ReplayAction action);
-    void follow(int slot, Drag& drag, int step);
-    void resolve(const parts::Part& part, Drag& drag);
+    void begin(const vel::PointerInput::PressRecord& press, int frame);
+    void hold(const vel::PointerInput& input);
+    void release(vel::Vec2 px, int frame);
+    /// Fills in where each released drag left its part once the part judged its drop (`now`: as
+    /// things stand; `pressed`: only the drop of that part, which a new press on it just judged).
+    void judge(bool now, const vel::GameObject* pressed = nullptr);
     void finish();
 
     vel::Engine& engine_;
     RunWatch& watch_;
     std::filesystem::path folder_;
     bool recording_ = false;
+    uint64_t baseFrame_ = 0;
     Replay draft_;
-    std::vector<Entry> entries_;
-    std::array<Drag, 10> drags_{};
+    std::optional<Open> open_;                  // held now
+    std::vector<std::pair<size_t, vel::ObjectRef>> drops_;  // drags released, their drops not judged yet
     bool startedBefore_ = false;
     bool hasClear_ = false;
     Replay lastClear_;

@@ -69,6 +69,7 @@ void RunWatch::sceneLoaded() {
     vel::GameObject* manager = engine_.find("Level Manager");
     inLevel_ = manager && manager->getComponent<LevelManager>();
     base_ = engine_.time().fixedStepCount;
+    baseFrame_ = engine_.time().frameCount;
     started_ = false;
     startStep_ = 0;
     trace_.clear();
@@ -79,6 +80,8 @@ void RunWatch::sceneLoaded() {
 }
 
 int RunWatch::stepsSinceSetUp() const { return static_cast<int>(engine_.time().fixedStepCount - base_); }
+
+int RunWatch::framesSinceSetUp() const { return static_cast<int>(engine_.time().frameCount - baseFrame_); }
 
 void RunWatch::physicsStep(float) {
     if (!inLevel_ || completed_) return;

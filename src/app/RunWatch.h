@@ -36,6 +36,8 @@ public:
     /// Physics steps since the level's set-up, counted between steps (a press now comes before the
     /// step after this many).
     int stepsSinceSetUp() const;
+    /// Frames since the level's set-up: the first frame after it is frame 1.
+    int framesSinceSetUp() const;
     /// Whether the start button has been pressed since the set-up, and after how many steps.
     bool started() const { return started_; }
     int startStep() const { return startStep_; }
@@ -54,6 +56,7 @@ private:
     vel::Engine& engine_;
     bool inLevel_ = false;
     uint64_t base_ = 0;
+    uint64_t baseFrame_ = 0;
     bool started_ = false;
     int startStep_ = 0;
     std::vector<uint64_t> trace_;

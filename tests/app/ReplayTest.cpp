@@ -44,26 +44,40 @@ Replay sample() {
     r.levelData = "0123456789abcdef";
     r.screenWidth = 1280;
     r.screenHeight = 720;
+    r.time = 21.316666666666663;
+    r.stepPhase = 0.0066666666666677;
+    ReplayAction intro;
+    intro.kind = Kind::Button;
+    intro.on = "IntroPlay";
+    intro.frame = 3;
+    intro.up = 4;
+    intro.press = intro.release = {656, 465};
     ReplayAction drag;
     drag.kind = Kind::Drag;
-    drag.step = 40;
+    drag.frame = 25;
+    drag.up = 40;
     drag.slot = 0;
     drag.part = "Incline Left";
-    drag.pressStep = 25;
     drag.press = {221.68f, 649.44f};
+    drag.path = {{{230.5f, 640.25f}, 1, 1}, {{0.1f, 719.99994f}, 12, 1}, {{0.1f, 719.99994f}, 1, 2}};
     drag.release = {0.1f, 719.99994f};
     drag.at = {-1.4500003f, 1.3799998f};
     ReplayAction flip;
     flip.kind = Kind::Flip;
-    flip.step = 60;
+    flip.frame = 60;
+    flip.up = 60;
     flip.slot = 0;
     flip.part = "Incline Left";
+    flip.press = flip.release = {600, 300};
     ReplayAction start;
     start.kind = Kind::Start;
-    start.step = 80;
-    start.screenWidth = 1024;
-    start.screenHeight = 768;
-    r.actions = {drag, flip, start};
+    start.frame = 80;
+    start.up = 82;
+    start.path = {{{1212, 46}, 1, 1}};
+    start.press = start.release = {1212, 46};
+    start.screenWidth = 2340;
+    start.screenHeight = 1080;
+    r.actions = {intro, drag, flip, start};
     r.clear = 31;
     r.coins = 2;
     r.hash = 0xfedcba9876543210ull;
@@ -77,20 +91,28 @@ TEST(ReplayFileTest, ReadsBackWhatItWritesToTheBit) {
     EXPECT_EQ(back.game, r.game);
     EXPECT_EQ(back.level, r.level);
     EXPECT_EQ(back.levelData, r.levelData);
-    ASSERT_EQ(back.actions.size(), 3u);
-    const ReplayAction& d = back.actions[0];
+    EXPECT_EQ(back.time, r.time);
+    EXPECT_EQ(back.stepPhase, r.stepPhase);
+    ASSERT_EQ(back.actions.size(), 4u);
+    EXPECT_EQ(back.actions[0].kind, Kind::Button);
+    EXPECT_EQ(back.actions[0].on, "IntroPlay");
+    const ReplayAction& d = back.actions[1];
     EXPECT_EQ(d.kind, Kind::Drag);
-    EXPECT_EQ(d.step, 40);
-    EXPECT_EQ(d.pressStep, 25);
+    EXPECT_EQ(d.frame, 25);
+    EXPECT_EQ(d.up, 40);
     EXPECT_EQ(d.part, "Incline Left");
+    ASSERT_EQ(d.path.size(), 3u);
+    EXPECT_EQ(d.path[1].frames, 12);
+    EXPECT_EQ(d.path[2].fingers, 2);
     // Exact floats: a replay that lands a part one bit off is another run.
-    const ReplayAction& w = r.actions[0];
+    const ReplayAction& w = r.actions[1];
     EXPECT_EQ(std::memcmp(&d.press, &w.press, sizeof d.press), 0);
+    EXPECT_EQ(std::memcmp(&d.path[0].px, &w.path[0].px, sizeof d.press), 0);
     EXPECT_EQ(std::memcmp(&d.release, &w.release, sizeof d.release), 0);
     EXPECT_EQ(std::memcmp(&d.at, &w.at, sizeof d.at), 0);
-    EXPECT_EQ(back.actions[1].kind, Kind::Flip);
-    EXPECT_EQ(back.actions[2].kind, Kind::Start);
-    EXPECT_EQ(back.actions[2].screenWidth, 1024);
+    EXPECT_EQ(back.actions[2].kind, Kind::Flip);
+    EXPECT_EQ(back.actions[3].kind, Kind::Start);
+    EXPECT_EQ(back.actions[3].screenWidth, 2340);
     EXPECT_EQ(back.clear, 31);
     EXPECT_EQ(back.coins, 2);
     EXPECT_EQ(back.hash, r.hash);
@@ -112,31 +134,38 @@ TEST(ReplayFileTest, RefusesDamagedAndAbsurdFilesNamingWhatIsWrong) {
         std::string text;
         std::string shown;
     };
+    const std::string dragAt = "\"at\": [-1.4500003, 1.3799998]";
     const Case cases[] = {
         {good.substr(0, good.size() / 2), "not JSON (cut short or damaged?)"},
         {"", "not JSON"},
         {"[1, 2]", "expected a replay"},
         {deep, "nest deeper than 8 levels"},
-        {std::string(2 << 20, ' '), "at most 1048576 bytes"},
+        {std::string(5 << 20, ' '), "at most 4194304 bytes"},
         {replacedOnce(good, "\"format\": 1", "\"format\": 2"), "this game reads format 1, the file is format 2"},
         {replacedOnce(good, "\"level\": \"2\"", "\"level\": \"../2\""), "level: \"../2\" is not a level"},
         {replacedOnce(good, "\"level\": \"2\"", "\"level\": \"UI03 Levels\""), "is not a level"},
         {replacedOnce(good, "\"levelData\": \"0123456789abcdef\"", "\"levelData\": 12"), "levelData: expected a text"},
         {replacedOnce(good, "\"screen\": [1280, 720]", "\"screen\": [0, 720]"), "screen[0]: 0 is out of range (160 to 8192)"},
-        {replacedOnce(good, "{\"step\": 40", "{\"step\": 4000000000"), "actions[0].step: 4000000000 is out of range"},
-        {replacedOnce(good, "{\"step\": 40", "{\"step\": \"40\""), "actions[0].step: expected a whole number"},
-        {replacedOnce(good, "\"pressStep\": 25", "\"pressStep\": 41"), "actions[0].pressStep: 41 is out of range (0 to 40)"},
-        {replacedOnce(good, "{\"step\": 60", "{\"step\": 39"), "actions[1]: step 39 comes before the action before it"},
+        {replacedOnce(good, "\"clock\": [21.316666666666663", "\"clock\": [-1"), "clock[0]: -1 is out of range"},
+        {replacedOnce(good, "\"frame\": 25", "\"frame\": 4000000000"), "actions[1].frame: 4000000000 is out of range"},
+        {replacedOnce(good, "\"frame\": 25", "\"frame\": \"25\""), "actions[1].frame: expected a whole number"},
+        {replacedOnce(replacedOnce(good, "\"frame\": 25", "\"frame\": 2"), "\"up\": 40", "\"up\": 17"),
+         "actions[1].frame: 2 comes before the release of the press before it (frame 4)"},
+        {replacedOnce(good, "\"up\": 40", "\"up\": 41"), "actions[1].path: holds 14 frames; from frame 25 to its release at 41 the finger was held 15"},
+        {replacedOnce(good, "\"up\": 40", "\"up\": 24"), "actions[1].up: 24 is out of range (25 to"},
+        {replacedOnce(good, "[0.1, 719.99994, 12]", "[0.1, 719.99994, 0]"), "actions[1].path[1][2]: 0 is out of range (1 to"},
+        {replacedOnce(good, "[0.1, 719.99994, 1, 2]", "[0.1, 719.99994, 1, 20]"), "actions[1].path[2][3]: 20 is out of range (1 to 10)"},
+        {replacedOnce(good, "[0.1, 719.99994, 12]", "[0.1, 719.99994, 12, 1, 1]"), "actions[1].path[1]: expected [x, y]"},
         {replacedOnce(good, "\"press\": [221.68, 649.44]", "\"press\": [221.68, 1e400]"), "number overflow"},
-        {replacedOnce(good, "\"press\": [221.68, 649.44]", "\"press\": [-5, 649.44]"), "actions[0].press[0]: -5 is out of range"},
-        {replacedOnce(good, "\"at\": [-1.4500003, 1.3799998]", "\"at\": [-1.45e9, 1.3799998]"), "actions[0].at[0]"},
-        {replacedOnce(good, "\"at\": [-1.4500003, 1.3799998]", "\"home\": true, \"at\": [0, 0]"), "either \"at\""},
-        {replacedOnce(good, "\"slot\": 0", "\"slot\": 12"), "actions[0].slot: 12 is out of range (0 to 9)"},
-        {replacedOnce(good, "\"do\": \"flip\"", "\"do\": \"jump\""), "\"jump\" is not an action"},
+        {replacedOnce(good, "\"press\": [221.68, 649.44]", "\"press\": [-5, 649.44]"), "actions[1].press[0]: -5 is out of range"},
+        {replacedOnce(good, "[230.5, 640.25]", "[230.5, 7200]"), "actions[1].path[0][1]: 7200 is out of range"},
+        {replacedOnce(good, dragAt, "\"at\": [-1.45e9, 1.3799998]"), "actions[1].at[0]"},
+        {replacedOnce(good, dragAt, "\"home\": true, " + dragAt), "either \"at\""},
+        {replacedOnce(good, "\"slot\": 0", "\"slot\": 12"), "actions[1].slot: 12 is out of range (0 to 9)"},
+        {replacedOnce(good, "\"do\": \"flip\"", "\"do\": \"jump\""), "\"jump\" is not a press"},
         {replacedOnce(good, "\"do\": \"flip\"", "\"do\": \"flip\", \"speed\": 3"), "unknown key \"speed\""},
         {replacedOnce(good, "\"do\": \"start\"", "\"do\": \"stop\""), "a stop while the machine stands"},
-        {replacedOnce(good, "\"do\": \"start\"", "\"do\": \"shelf\", \"slot\": 0, \"part\": \"Incline Left\""),
-         "no press of the start button"},
+        {replacedOnce(good, "\"do\": \"start\"", "\"do\": \"other\", \"on\": \"Ledge\""), "no press of the start button"},
         {replacedOnce(good, "\"coins\": 2", "\"coins\": 7"), "coins: 7 is out of range (0 to 3)"},
         {replacedOnce(good, "\"clear\": 31", "\"clear\": 51"), "a clear at run step 51 has 5 hashes on the way"},
         {replacedOnce(good, "\"hash\": \"fedcba9876543210\"", "\"hash\": \"FEDCBA9876543210\""), "hash: expected 16 hex digits"},
@@ -209,11 +238,8 @@ public:
         test::endProcess();
     }
 
-    // The window's frames are as long as the machine makes them: never the same twice running.
-    void frame() {
-        static const float kTimes[] = {1 / 60.f, 1 / 144.f, 1 / 30.f, 1 / 60.f, 0.021f, 1 / 90.f, 0.05f, 1 / 61.f};
-        engine->frame(kTimes[frames_++ % std::size(kTimes)]);
-    }
+    // The window's frames, as the headless runner's, are 1/60 s each.
+    void frame() { engine->frame(vel::Engine::kHeadlessFrame); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -249,7 +275,6 @@ public:
 private:
     std::unique_ptr<vel::PrefsStore> store_;
     std::unique_ptr<vel::NullAudioDevice> audio_;
-    int frames_ = 0;
 };
 
 Command clickCommand(const char* name) {
@@ -259,20 +284,38 @@ Command clickCommand(const char* name) {
     return c;
 }
 
-TEST(ReplayRecordingTest, ARunPlayedAtUnevenFrameTimesReplaysExactlyHeadless) {
+// A hand's way through level 2, never the checker's: a wandering drag with a rest in it, a drop
+// the game refuses, a flip, the part sent home by its button, placed again, flipped, a run stopped
+// and started again, a press of start between the completion and the clear, and a press on
+// nothing. Its replay, through the file, plays the same run to the bit.
+TEST(ReplayRecordingTest, ARunPlayedByHandReplaysExactlyHeadless) {
     Replay recorded;
     {
         RecordedLevel l("2");
+        l.frames(7);
         ASSERT_TRUE(l.runner->execute(clickCommand("IntroPlay")).ok());
         l.frames(20);
         parts::Part* wedge = slotPart(*l.engine, 0);
         ASSERT_NE(wedge, nullptr);
         const vel::Vec2 spot{-0.45f, 0.62f};
-        // Placed a little off, flipped, sent home by its button, placed again, flipped, started.
+        vel::Vec2 from = wedge->transform().position().xy();
+        // Onto the first ledge, where the game refuses it.
+        vel::GameObject* ledge = nullptr;
+        for (vel::GameObject* r : l.engine->roots())
+            if (!ledge && r->layer == 13 && r->name.find("Ledge") != std::string::npos) ledge = r;
+        ASSERT_NE(ledge, nullptr);
+        l.press(from);
+        l.moveTo(from, ledge->transform().position().xy(), 9);
+        l.frames(4);
+        l.release();
+        l.frames(6);
+        ASSERT_FALSE(wedge->isUsed());
         for (vel::Vec2 to : {spot + vel::Vec2{0.3f, 0.1f}, spot}) {
-            vel::Vec2 from = wedge->transform().position().xy();
+            from = wedge->transform().position().xy();
             l.press(from);
-            l.moveTo(from, to, 17);
+            l.moveTo(from, to + vel::Vec2{1.0f, -0.7f}, 7);
+            l.frames(11);
+            l.moveTo(to + vel::Vec2{1.0f, -0.7f}, to, 13);
             l.frames(5);
             l.release();
             l.frames(12);
@@ -284,8 +327,14 @@ TEST(ReplayRecordingTest, ARunPlayedAtUnevenFrameTimesReplaysExactlyHeadless) {
             }
         }
         ASSERT_EQ(wedge->hFlip(), -1);
+        l.press({0, 4.4f});  // the sky: nothing there
+        l.release();
         l.tap(l.engine->find("CPanel Start"));
-        ASSERT_TRUE(LevelManager::levelStarted);
+        l.frames(70);
+        l.tap(l.engine->find("CPanel Start"));
+        ASSERT_FALSE(LevelManager::levelStarted);
+        l.frames(33);
+        l.tap(l.engine->find("CPanel Start"));
         // A press of start between the completion and the clear stops nothing but takes the coins.
         for (int f = 0; f < 1200 && !LevelManager::levelCompleted; ++f) l.frame();
         l.tap(l.engine->find("CPanel Start"));
@@ -295,14 +344,18 @@ TEST(ReplayRecordingTest, ARunPlayedAtUnevenFrameTimesReplaysExactlyHeadless) {
     }
     std::vector<Kind> kinds;
     for (const ReplayAction& a : recorded.actions) kinds.push_back(a.kind);
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Drag, Kind::Flip, Kind::Shelf, Kind::Drag, Kind::Flip, Kind::Start, Kind::Press}));
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Button, Kind::Drag, Kind::Drag, Kind::Flip, Kind::Shelf, Kind::Drag, Kind::Flip,
+                                        Kind::Other, Kind::Start, Kind::Stop, Kind::Start, Kind::Press}));
+    EXPECT_TRUE(recorded.actions[1].home) << "the refused drop left it on the shelf";
+    EXPECT_EQ(recorded.actions[5].part, "Incline Left");
+    EXPECT_NEAR(recorded.actions[5].at.x, -0.45f, 0.01f);
+    EXPECT_GT(recorded.actions[5].path.size(), 10u) << "the way the finger went, frame by frame";
+    EXPECT_EQ(recorded.actions[7].on, "");
     EXPECT_EQ(recorded.coins, 0);
-    EXPECT_EQ(recorded.actions[3].part, "Incline Left");
-    EXPECT_NEAR(recorded.actions[3].at.x, -0.45f, 0.01f);
     EXPECT_EQ(recorded.level, "2");
     EXPECT_EQ(recorded.levelData, levelDataHash(test::gameDataDir(), "2"));
 
-    // Through the file and back, then on a stage of its own at 1/60 s frames.
+    // Through the file and back, then on a stage of its own.
     const Replay back = parseReplay(replayJson(recorded));
     ReplayVerdict v = replayHeadless(test::gameDataDir(), back);
     EXPECT_TRUE(v.same(back)) << describeVerdict(back, v);
@@ -355,7 +408,7 @@ TEST(ReplayRecordingTest, AReplayOnAnotherScreenAimsThroughTheCameraAndSaysWhere
     ASSERT_TRUE(v.error.empty()) << v.error;
     EXPECT_TRUE(v.cleared);
     ASSERT_EQ(v.notes.size(), 1u) << describeVerdict(r, v);
-    EXPECT_NE(v.notes[0].find("action 1 (drag \"Plank\""), std::string::npos) << v.notes[0];
+    EXPECT_NE(v.notes[0].find("press 2 (drag \"Plank\", frame "), std::string::npos) << v.notes[0];
     if (!v.same(r)) {
         std::string text = describeVerdict(r, v);
         EXPECT_NE(text.find("NOT the recorded clear"), std::string::npos) << text;
@@ -417,7 +470,8 @@ TEST(ReplayCommandTest, PlaysInTheWindowTakesItsPictureAndLeavesThePlayersFolder
     EXPECT_EQ(o.status, 2) << o.output;
     EXPECT_NE(o.output.find("cut.json: not JSON (cut short or damaged?)"), std::string::npos) << o.output;
     Replay wrong = r;
-    wrong.actions[0].part = "Anvil";
+    ASSERT_EQ(wrong.actions[1].kind, Kind::Drag);
+    wrong.actions[1].part = "Anvil";
     ASSERT_EQ(saveReplay(dir / "wrong.json", wrong), "");
     o = runGame("--headless --replay '" + (dir / "wrong.json").string() + "'");
     EXPECT_EQ(o.status, 2) << o.output;

@@ -132,7 +132,7 @@ void PointerInput::pointerPhase() {
                     pointerPx_ = e.px;
                     pressedThisFrame_ = true;
                     press(p);
-                    presses_.push_back({e.px, pressed_ ? pressed_ : buttonObject_});
+                    presses_.push_back({true, e.px, pressed_ ? pressed_ : buttonObject_});
                 }
                 break;
             case Kind::Move:
@@ -154,6 +154,7 @@ void PointerInput::pointerPhase() {
                 if (e.id == primary_) {
                     pointer_ = p;
                     pointerPx_ = e.px;
+                    presses_.push_back({false, e.px, {}});
                     primary_ = -1;
                     release(p);
                 }

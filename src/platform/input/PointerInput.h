@@ -51,10 +51,11 @@ public:
     /// The overlay button held down (OverlayButtonId), or 0.
     int pressedOverlayButton() const { return overlayPressed_; }
 
-    /// The presses of the pointing finger this frame, as fed (window pixels), each with what took it
-    /// (the world object or interface button; empty when nothing did), for watchers that record
-    /// play. Cleared at the start of every pointer phase.
+    /// The presses and releases of the pointing finger this frame, in order, as fed (window pixels),
+    /// each press with what took it (the world object or interface button; empty when nothing did),
+    /// for watchers that record play. Cleared at the start of every pointer phase.
     struct PressRecord {
+        bool down = true;
         Vec2 px;
         ObjectRef object;
     };
