@@ -33,7 +33,6 @@
 #include "platform/device/SdlContext.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIButton.h"
