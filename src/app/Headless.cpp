@@ -25,8 +25,7 @@ int runHeadless(vel::Engine& engine, const Options& options) {
     Runner runner(engine);
     runner.setStatsHook([&](int line) { stats.interval(line); });
     if (stats.on()) {
-        runner.setFrameDriver([&] {
-            engine.frame(vel::Engine::kHeadlessFrame);
+        runner.setFrameHook([&] {
             stats.frameDone();
             return true;
         });

@@ -156,11 +156,13 @@ void reportRunResult(const RunResult& result, const std::string& script, std::os
 Runner::Runner(vel::Engine& engine) : engine_(engine) {}
 
 void Runner::runFrames(int frames) {
+    if (!frameHook_) {
+        engine_.runFrames(frames);
+        return;
+    }
     for (int i = 0; i < frames && !stopped_; ++i) {
-        if (!driver_)
-            engine_.frame(vel::Engine::kHeadlessFrame);
-        else if (!driver_())
-            stopped_ = true;
+        engine_.runFrames(1);
+        stopped_ = !frameHook_();
     }
 }
 

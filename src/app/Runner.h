@@ -47,11 +47,6 @@ public:
 
     /// Frames of exactly 1/60 s; `seconds` is rounded to whole frames.
     void runFrames(int frames);
-    /// What running one frame means: by default the engine's frame of 1/60 s. The window plays a
-    /// script through its own loop (its events, drawing and pacing around the same frame); a driver
-    /// that returns false (the window was closed) stops the run: no frame runs after it.
-    void setFrameDriver(std::function<bool()> driver) { driver_ = std::move(driver); }
-    bool stopped() const { return stopped_; }
     /// What the `stats` command does (`--stats` writes the frames' cost since the last one and
     /// counts afresh); nothing when unset. Called with the command's line number.
     void setStatsHook(std::function<void(int line)> hook) { statsHook_ = std::move(hook); }
@@ -61,6 +56,10 @@ public:
         screenshotHook_ = std::move(hook);
     }
     void runSeconds(double seconds);
+    /// Called after every frame the runner runs (a window shows the frame and keeps pace there). Once
+    /// it returns false the runner runs no more frames: stopped() tells.
+    void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+    bool stopped() const { return stopped_; }
 
     /// Everything a dump holds, as JSON text (format in docs/automation.md).
     std::string dumpJson() const;
@@ -82,11 +81,11 @@ private:
     size_t soundMark_ = 0;
     int held_ = 0;
     bool pressed_ = false;
-    bool stopped_ = false;
-    std::function<bool()> driver_;
     std::function<void(int)> statsHook_;
     std::function<bool(const std::string&, std::string*)> screenshotHook_;
     vel::Vec2 pointerPx_;  // where the runner's finger is, window pixels
+    std::function<bool()> frameHook_;
+    bool stopped_ = false;
 };
 
 /// Writes a failed or refused run's message to `err`, naming the script's line ("FILE:LINE: ...").

@@ -21,8 +21,10 @@
 namespace app {
 
 namespace {
-// Real frame times are capped so a stall (a dragged window, a breakpoint) is not one huge step.
+// Real time is counted at most this much a loop, so a stall (a dragged window, a breakpoint) is
+// not caught up in a burst; and at most this many frames run before the screen is shown again.
 constexpr float kMaxFrame = 0.1f;
+constexpr int kMaxFramesAtOnce = 4;
 
 // SDL falls back to a driver that shows nothing when there is no display; that is only wanted
 // when asked for by name (SDL_VIDEODRIVER=dummy in tests).
@@ -58,6 +60,7 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         config.width = options.screenWidth;
         config.height = options.screenHeight;
     }
+    if (options.safeAreaGiven) config.safeArea = options.safeArea;
     std::string error;
     std::unique_ptr<vel::GameWindow> window = vel::GameWindow::open(config, &error);
     if (!window) {
@@ -84,14 +87,8 @@ int runWindowed(vel::Engine& engine, const Options& options) {
     auto clock = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     FramePacer pacer(clock, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); },
                      window->vsync(), window->refreshRate());
-    // One frame of the window: its events, the engine's frame (whose render phase paints), the
-    // present, then the wait for the next 1/60 s beat. False once the window was closed.
-    auto frame = [&](float delta, bool takeInput) {
-        {
-            vel::PhaseTimer t(engine.stats(), vel::FramePhase::Input);
-            if (!window->pumpEvents(input, takeInput)) return false;
-        }
-        engine.frame(delta);
+    // Once frames have run: the last one shown, counted, and the 1/60 s beat kept.
+    auto show = [&] {
         bool presented;
         {
             vel::PhaseTimer t(engine.stats(), vel::FramePhase::Present);
@@ -99,17 +96,20 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         }
         stats.frameDone();
         pacer.wait(presented);
-        return true;
     };
 
     if (!script.empty()) {
-        // A script plays as headless, frames of exactly 1/60 s, shown at the window's pace; the
-        // player's pointer is left out meanwhile, so it cannot stir the run.
+        // A script plays as headless, frame by frame, each shown for 1/60 s; the player's pointer
+        // and keys are left out meanwhile, so they cannot stir the run.
         Runner runner(engine);
         runner.setStatsHook([&](int line) { stats.interval(line); });
         runner.setScreenshotHook(
             [&](const std::string& file, std::string* err) { return window->saveShown(engine, file, err); });
-        runner.setFrameDriver([&] { return frame(vel::Engine::kHeadlessFrame, false); });
+        runner.setFrameHook([&] {
+            show();
+            vel::PhaseTimer t(engine.stats(), vel::FramePhase::Input);
+            return window->pumpEvents(input, false);
+        });
         RunResult result = runner.run(script);
         if (runner.stopped()) return 0;
         if (!result.ok()) {
@@ -120,17 +120,42 @@ int runWindowed(vel::Engine& engine, const Options& options) {
                   << engine.time().frameCount << " frames\n";
     }
 
-    // --seconds S: S more seconds; without a script at least one frame, so 0 shows the start.
+    // The game goes in frames of exactly 1/60 s, as the headless runner's, as many as real time
+    // asks for: devices that move in frame time then move the same on every machine, the same play
+    // gives the same run, and a clear recorded here replays exactly (docs/automation.md).
+    // --seconds S ends it S seconds on; without a script at least one frame, so 0 shows the start.
+    const double frameTime = vel::Engine::kHeadlessFrame;
     const double until = options.seconds >= 0 ? clock() + options.seconds : -1;
-    bool shown = !script.empty();
-    double last = clock();
+    bool shownOne = !script.empty();
+    double last = clock(), owed = 0;
     for (;;) {
-        double now = clock();
-        if (until >= 0 && now >= until && shown) break;
-        shown = true;
-        float delta = static_cast<float>(now - last);
+        {
+            vel::PhaseTimer t(engine.stats(), vel::FramePhase::Input);
+            if (!window->pumpEvents(input)) break;
+        }
+        const double now = clock();
+        if (until >= 0 && now >= until && shownOne) break;
+        owed += std::min(now - last, static_cast<double>(kMaxFrame));
         last = now;
-        if (!frame(std::min(delta, kMaxFrame), true)) break;
+        if (!shownOne) owed = std::max(owed, frameTime);
+        // Half a frame of slack either way keeps a 60 Hz display at one frame a refresh.
+        int frames = 0;
+        while (owed > frameTime * 0.5 && frames < kMaxFramesAtOnce) {
+            // Of frames caught up at once only the last is shown, so only it is painted.
+            const bool lastOne = owed - frameTime <= frameTime * 0.5 || frames + 1 == kMaxFramesAtOnce;
+            window->setPainting(lastOne);
+            engine.frame(static_cast<float>(frameTime));  // its render phase paints the window
+            owed -= frameTime;
+            ++frames;
+        }
+        window->setPainting(true);
+        if (frames == kMaxFramesAtOnce) owed = 0;  // too slow to keep up: the game slows, it does not lurch
+        if (frames == 0) {
+            SDL_Delay(1);  // the next frame is not due yet
+            continue;
+        }
+        shownOne = true;
+        show();
     }
     return 0;
 }

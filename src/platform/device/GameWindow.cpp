@@ -9,14 +9,19 @@
 #include "platform/Engine.h"
 #include "platform/FrameStats.h"
 #include "platform/device/Painter.h"
+#include "platform/device/SafeArea.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/PlatformService.h"
 
 namespace vel {
 
 namespace {
 constexpr int kMouseTouch = 0;  // the mouse is touch 0; fingers count from 1
+constexpr bool kPhone = kPhoneBuild;
+// A phone may report its notch late, or change it without an event: asked again this often.
+constexpr int kInsetsEveryFrames = 30;
 
 // What draws for an OpenGL renderer: the GL_RENDERER string; empty for other renderers.
 std::string glRendererOf(SDL_Renderer* renderer) {
@@ -41,7 +46,7 @@ bool drawsOnTheCpu(const std::string& glRenderer) {
 bool noGpuForSure() {
     const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     if (forced && *forced && std::string(forced) != "0" && std::string(forced) != "false") return true;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
     for (const char* dir : {"/dev/dri"})
         if (std::filesystem::exists(dir, ec)) return false;
@@ -58,8 +63,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* 
     std::unique_ptr<GameWindow> w(new GameWindow());
     // On Android the back key would close the app; the game answers it itself (as AC Back).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Landscape only, either way up: the levels are laid out for a wide screen. (iOS and Android read
+    // this when the window is made; the desktop ignores it.)
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // A drag down to the shelf must not pull up the iPhone's home screen: the first swipe at the
+    // bottom edge only wakes the home indicator.
+    SDL_SetHint(SDL_HINT_IOS_HIDE_HOME_INDICATOR, "2");
+    w->safeArea_ = config.safeArea;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A phone's window is its whole screen, whatever size was asked for.
+    if (config.fullscreen || kPhone) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                   config.height, flags);
@@ -73,7 +86,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* 
     // Without a GPU, OpenGL is emulated on the CPU, which costs several times what SDL's own
     // software renderer does for the same picture (it is what off-screen shots draw with, too).
     // Unless a renderer was asked for by name (SDL_RENDER_DRIVER), draw with that one instead.
-    const bool chosen = config.software || SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = kPhone || config.software || SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::string cpuGl;
     if (!chosen && noGpuForSure()) {
         cpuGl = "the CPU";
@@ -116,6 +129,7 @@ GameWindow::~GameWindow() {
 void GameWindow::refreshSize() {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     Screen::setSize(width_, height_);
+    Screen::setSafeInsets(safeArea_ ? *safeArea_ : platformSafeInsets(window_));
 }
 
 int GameWindow::fingerIndex(long long fingerId) {
@@ -125,6 +139,10 @@ int GameWindow::fingerIndex(long long fingerId) {
 }
 
 bool GameWindow::pumpEvents(PointerInput& events, bool takeInput) {
+    if (kPhone && !safeArea_ && ++framesSinceInsets_ >= kInsetsEveryFrames) {
+        framesSinceInsets_ = 0;
+        Screen::setSafeInsets(platformSafeInsets(window_));
+    }
     PointerInput* input = takeInput ? &events : nullptr;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -155,6 +173,10 @@ bool GameWindow::pumpEvents(PointerInput& events, bool takeInput) {
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 if (painter_) painter_->clearCache();
+                break;
+            // Turned the other way up: the size stays, but a notch moves to the other side.
+            case SDL_DISPLAYEVENT:
+                if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) refreshSize();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -214,7 +236,10 @@ void GameWindow::paint(Engine& engine) {
 
 void GameWindow::attach(Engine& engine) {
     attached_ = &engine;
-    engine.system<RenderWorld>().setPresenter([this, &engine] { paint(engine); });
+    if (painter_) painter_->invalidate();
+    engine.system<RenderWorld>().setPresenter([this, &engine] {
+        if (painting_) paint(engine);
+    });
 }
 
 int GameWindow::refreshRate() const {

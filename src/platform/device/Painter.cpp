@@ -165,7 +165,12 @@ std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
 }
 }  // namespace
 
-std::string gameFontPath() {
+std::string gameFontPath(const std::filesystem::path& dataDir) {
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path packed = dataDir.parent_path() / "fonts" / "Comfortaa-Bold.ttf";
+        if (std::filesystem::is_regular_file(packed, ec)) return packed.string();
+    }
     for (const char* p : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(p)) return p;
@@ -173,7 +178,7 @@ std::string gameFontPath() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
-    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath()) {
+    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath(spritesDir.parent_path())) {
     ttf_ = TTF_Init() == 0;  // reference-counted: pairs with TTF_Quit below
     SDL_RendererInfo info;
     composing_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -288,6 +293,30 @@ Painter::Cached* Painter::shapeTexture(const DrawItem& item) {
     return c;
 }
 
+void Painter::fillPolygon(const std::vector<Vec2>& points, const Color& color) {
+    if (points.size() < 3) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    std::vector<SDL_Vertex> v;
+    v.reserve(points.size());
+    for (Vec2 p : points) v.push_back({{p.x, p.y}, c, {0, 0}});
+    std::vector<int> fan;
+    for (size_t i = 1; i + 1 < points.size(); ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), fan.data(), static_cast<int>(fan.size()));
+}
+
+void Painter::strokePolygon(const std::vector<Vec2>& points, float width, const Color& color) {
+    // Each edge a quad of the line's width, so the line stays visible on large screens.
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vec2 a = points[i], b = points[(i + 1) % points.size()];
+        Vec2 d = b - a;
+        float len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (len < 1e-3f) continue;
+        Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+        fillPolygon({a + n, b + n, b - n, a - n}, color);
+    }
+}
+
 namespace {
 // Where a box turned about a point lands: the corners' bounds.
 void turnedBounds(float x, float y, float w, float h, float px, float py, float degrees, float& l, float& t, float& r,
@@ -323,6 +352,15 @@ bool Painter::place(const DrawItem& it, Placed& p) {
         case DrawItem::Kind::Fill:
             p.x = it.x, p.y = it.y, p.w = it.w, p.h = it.h;
             break;
+        case DrawItem::Kind::Polygon:
+        case DrawItem::Kind::Outline: {
+            if (it.points.empty()) return false;
+            float l = it.points[0].x, t = it.points[0].y, r = l, b = t;
+            for (Vec2 q : it.points) l = std::min(l, q.x), t = std::min(t, q.y), r = std::max(r, q.x), b = std::max(b, q.y);
+            const float half = it.kind == DrawItem::Kind::Outline ? it.lineWidth * 0.5f : 0;
+            p.x = l - half, p.y = t - half, p.w = r - l + 2 * half, p.h = b - t + 2 * half;
+            break;
+        }
         case DrawItem::Kind::Sprite:
             p.cached = spriteTexture(it.name, it.rasterW, it.rasterH);
             if (!p.cached) return false;
@@ -370,6 +408,8 @@ bool Painter::place(const DrawItem& it, Placed& p) {
 
 void Painter::draw(const Placed& p) {
     const DrawItem& it = *p.item;
+    if (it.kind == DrawItem::Kind::Polygon) return fillPolygon(it.points, it.color);
+    if (it.kind == DrawItem::Kind::Outline) return strokePolygon(it.points, it.lineWidth, it.color);
     if (it.kind == DrawItem::Kind::Fill) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a));

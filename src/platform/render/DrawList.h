@@ -18,7 +18,7 @@ enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, ButtonRed, Track, Bar,
 constexpr float kPanelHeader = 110;
 
 struct DrawItem {
-    enum class Kind { Sprite, Text, Shape, Fill };
+    enum class Kind { Sprite, Text, Shape, Fill, Polygon, Outline };
     Kind kind = Kind::Sprite;
     /// What the item is drawn for, the same from frame to frame (a sprite, a label, an interface
     /// element, a piece of an overlay) and unique within a list; 0: nothing lasting. The painter
@@ -43,6 +43,10 @@ struct DrawItem {
     ShapeStyle shape = ShapeStyle::Panel;
     bool pressed = false;
     float unit = 1;
+    /// Polygon: a convex polygon filled with `color`. Outline: a closed line through the points,
+    /// `lineWidth` pixels wide. Points in pixels, origin top-left, y down.
+    std::vector<Vec2> points;
+    float lineWidth = 1;
 
     /// Draws the same pixels as `o` (the key aside).
     bool sameLook(const DrawItem& o) const {
@@ -50,7 +54,7 @@ struct DrawItem {
                flipX == o.flipX && flipY == o.flipY && color.r == o.color.r && color.g == o.color.g &&
                color.b == o.color.b && color.a == o.color.a && rasterW == o.rasterW && rasterH == o.rasterH &&
                fontPx == o.fontPx && align == o.align && shape == o.shape && pressed == o.pressed && unit == o.unit &&
-               name == o.name;
+               lineWidth == o.lineWidth && name == o.name && points == o.points;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/LevelRun.h"
 #include "app/Runner.h"
 #include "app/SolutionPlay.h"
+#include "core/LevelManager.h"
 #include "level/LevelSolution.h"
 #include "platform/Log.h"
 #include "support/LevelScene.h"
@@ -77,6 +78,7 @@ std::string levelRun(const std::string& level, Tracking tracking) {
     const auto& solution = o->getComponent<level::LevelSolution>()->solutions.front();
     EXPECT_TRUE(app::playPlacements(world.engine(), world.runner(), solution).ok()) << level;
     world.runner().runFrames(600);
+    EXPECT_TRUE(core::LevelManager::levelCompleted) << "level " << level << " is cleared";
     std::string seen;
     for (const LogLine& l : Log::lines()) seen += l.text + "\n";
     for (GameObject* r : world.engine().roots()) {
@@ -89,7 +91,6 @@ std::string levelRun(const std::string& level, Tracking tracking) {
 TEST(TriggerTrackingTest, EveryLevelPlaysTheSameWhicheverWayTriggersAreTracked) {
     for (const std::string& level : test::levelNames(test::gameDataDir())) {
         std::string every = levelRun(level, Tracking::EveryTrigger);
-        EXPECT_NE(every.find("TARGET"), std::string::npos) << "level " << level << " reached its goal";
         EXPECT_EQ(levelRun(level, Tracking::ChangesOnly), every) << "level " << level;
     }
 }

@@ -55,8 +55,7 @@ protected:
         test::registerAll();
         world = std::make_unique<app::LevelWorld>(test::gameDataDir(), "8");
         // Every frame of the level is painted by the composing painter, as the window does.
-        world->runner().setFrameDriver([this] {
-            world->engine().frame(vel::Engine::kHeadlessFrame);
+        world->runner().setFrameHook([this] {
             paintFrame();
             return true;
         });
