@@ -57,6 +57,9 @@ private:
 
 class Behaviour : public Component {
 public:
+    /// Lets TypeInfo tell which hooks a behaviour class overrides (the engine skips the others).
+    using BehaviourBase = Behaviour;
+
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     /// Enabled and on an object that is active in the hierarchy.

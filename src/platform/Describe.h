@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::function<std::unique_ptr<Component>()> create;
+    /// A behaviour class's own update() and fixedUpdate(): without them the frame loop skips it.
+    bool updates = true, fixedUpdates = true;
 
     const FieldInfo* field(const std::string& n) const {
         for (auto& f : fields)
@@ -137,6 +140,11 @@ TypeInfo& TypeInfo::of() {
             T::describe(d);
         }
         if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::make_unique<T>(); };
+        if constexpr (requires { typename T::BehaviourBase; }) {
+            using Base = typename T::BehaviourBase;
+            t.updates = !std::is_same_v<decltype(&T::update), void (Base::*)()>;
+            t.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Base::*)()>;
+        }
         return t;
     }();
     return info;

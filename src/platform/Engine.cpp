@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/DataLoader.h"
@@ -43,7 +44,8 @@ Engine::~Engine() {
     for (auto& r : keptRoots_) all.push_back(r.get());
     for (auto* o : all) teardown(*o);
     behaviours_.clear();
-    calls_.clear();
+    gameCalls_.clear();
+    realCalls_.clear();
     sceneRoots_.clear();
     keptRoots_.clear();
     while (!systems_.empty()) systems_.pop_back();
@@ -216,7 +218,8 @@ void Engine::teardown(GameObject& obj) {
             }
         }
     }
-    std::erase_if(calls_, [](const DelayedCall& c) { return c.target->destroyed_; });
+    std::erase_if(gameCalls_, [](const auto& c) { return c.second.target->destroyed_; });
+    std::erase_if(realCalls_, [](const auto& c) { return c.second.target->destroyed_; });
     // Components leave the subsystems deepest first, so a body outlives its children's colliders.
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         for (auto c = (*it)->components_.rbegin(); c != (*it)->components_.rend(); ++c) (*c)->onDetach();
@@ -283,35 +286,47 @@ void Engine::scheduleCall(Behaviour& b, const std::string& operation, float dela
     if (!b.typeInfo().operation(operation))
         throw std::logic_error(b.typeInfo().name + ": no operation named \"" + operation + "\"");
     double now = realtime ? time_.realtime : time_.time;
-    calls_.push_back({&b, b.gameObject().id(), operation, now + delay, callSequence_++, realtime});
+    (realtime ? realCalls_ : gameCalls_)
+        .emplace(now + delay, DelayedCall{&b, b.gameObject().id(), operation, now + delay, callSequence_++, realtime});
 }
 
 void Engine::cancelCalls(const Behaviour& b, const std::string* operation) {
-    std::erase_if(calls_, [&](const DelayedCall& c) {
-        return c.target == &b && (!operation || c.operation == *operation);
-    });
+    auto matches = [&](const auto& c) {
+        return c.second.target == &b && (!operation || c.second.operation == *operation);
+    };
+    std::erase_if(gameCalls_, matches);
+    std::erase_if(realCalls_, matches);
 }
 
 bool Engine::hasCall(const Behaviour& b, const std::string& operation) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const DelayedCall& c) { return c.target == &b && c.operation == operation; });
+    auto matches = [&](const auto& c) { return c.second.target == &b && c.second.operation == operation; };
+    return std::any_of(gameCalls_.begin(), gameCalls_.end(), matches) ||
+           std::any_of(realCalls_.begin(), realCalls_.end(), matches);
 }
 
 void Engine::runDelayedCalls() {
-    // Only calls due when the pass begins run in it; calls they schedule wait for the next frame.
-    std::vector<uint64_t> due;
-    std::vector<const DelayedCall*> order;
-    for (auto& c : calls_)
-        if (c.due <= (c.realtime ? time_.realtime : time_.time)) order.push_back(&c);
-    std::sort(order.begin(), order.end(), [](auto* a, auto* b) {
-        return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
-    });
-    for (auto* c : order) due.push_back(c->sequence);
-    for (uint64_t seq : due) {
-        auto it = std::find_if(calls_.begin(), calls_.end(), [seq](auto& c) { return c.sequence == seq; });
-        if (it == calls_.end()) continue;  // cancelled by an earlier call
-        DelayedCall call = *it;
-        calls_.erase(it);
+    // Only calls due when the pass begins run in it, in order of due time, then of scheduling;
+    // calls they schedule wait for the next frame.
+    struct Due {
+        double due;
+        uint64_t sequence;
+        bool realtime;
+    };
+    std::vector<Due> due;
+    for (auto it = gameCalls_.begin(); it != gameCalls_.end() && it->first <= time_.time; ++it)
+        due.push_back({it->first, it->second.sequence, false});
+    for (auto it = realCalls_.begin(); it != realCalls_.end() && it->first <= time_.realtime; ++it)
+        due.push_back({it->first, it->second.sequence, true});
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end(),
+              [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
+    for (const Due& d : due) {
+        auto& calls = d.realtime ? realCalls_ : gameCalls_;
+        auto [from, to] = calls.equal_range(d.due);
+        auto it = std::find_if(from, to, [&](const auto& c) { return c.second.sequence == d.sequence; });
+        if (it == to) continue;  // cancelled by an earlier call
+        DelayedCall call = it->second;
+        calls.erase(it);
         if (call.target->destroyed_) continue;
         if (const OperationInfo* op = call.target->typeInfo().operation(call.operation)) op->call(*call.target);
     }
@@ -351,7 +366,7 @@ void Engine::frame(float realDelta) {
             size_t n = behaviours_.size();
             for (size_t i = 0; i < n; ++i) {
                 Behaviour* b = behaviours_[i];
-                if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+                if (b->started_ && (!b->type_ || b->type_->fixedUpdates) && b->isActiveAndEnabled()) b->fixedUpdate();
             }
         }
         {
@@ -370,7 +385,7 @@ void Engine::frame(float realDelta) {
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b->started_ && b->isActiveAndEnabled()) b->update();
+            if (b->started_ && (!b->type_ || b->type_->updates) && b->isActiveAndEnabled()) b->update();
         }
         runDelayedCalls();
     }

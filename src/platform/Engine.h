@@ -2,6 +2,7 @@
 // The engine: owns the scene's objects, runs the frame loop, keeps time, delayed calls and scene loads.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,7 +178,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
     std::vector<Behaviour*> behaviours_;  // in creation order; destroyed ones become null until compacted
     std::vector<GameObject*> destroyQueue_;
-    std::vector<DelayedCall> calls_;
+    // Pending calls by due time, in game time and in real time; equal times keep scheduling order.
+    // A behaviour that asks for the same call every frame piles up hundreds: the due ones are found
+    // at the front.
+    std::multimap<double, DelayedCall> gameCalls_, realCalls_;
     uint64_t callSequence_ = 0;
     double fixedAccumulator_ = 0;
     std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> systems_;

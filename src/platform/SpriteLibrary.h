@@ -40,6 +40,8 @@ public:
     explicit SpriteLibrary(std::filesystem::path spritesDir);
 
     bool exists(const std::string& name) const;
+    /// The picture's file.
+    std::filesystem::path fileOf(const std::string& name) const { return path(name); }
     /// The picture's natural size in world units; {0, 0} when it is missing or unreadable.
     Vec2 size(const std::string& name);
     /// The picture drawn `width` × `height` pixels; empty when it is missing or unreadable. Cached.

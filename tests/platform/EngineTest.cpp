@@ -22,6 +22,15 @@ std::vector<std::string> journalWith(const std::string& suffix) {
     return out;
 }
 
+// Behaviours with some hooks of their own: the frame loop calls only the hooks a class has.
+class Stepper : public vel::Behaviour {
+public:
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
+class Heir final : public Stepper {};  // its steps come from its base
+class Idle final : public vel::Behaviour {};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -214,6 +223,44 @@ TEST_F(EngineTest, TransformKeepsMinusZeroAsZero) {
     EXPECT_TRUE(positive(t.localEulerAngles().z));
     t.rotateZ(-0.0f);
     EXPECT_TRUE(positive(t.localEulerAngles().z));
+}
+
+TEST_F(EngineTest, DelayedCallsRunByDueTimeThenSchedulingEvenWhenHundredsPileUp) {
+    auto* a = engine->find("A")->getComponent<Recorder>();
+    // Asked for again every frame, as a robot's hide is: hundreds pending, one due each frame.
+    for (int i = 0; i < 300; ++i) {
+        a->invoke("Pong", 1.0f);
+        engine->runFrames(1);
+    }
+    a->invoke("Ping", 0);
+    a->invoke("Pong", 0);
+    a->invokeRealtime("Ping", 0);
+    journal().clear();
+    engine->runFrames(1);
+    // Due this frame: the three new ones (due at 5 s, game and real time alike, in the order they
+    // were asked for), then the pile-up's next (asked for at 241/60 s, due a second later).
+    std::vector<std::string> calls;
+    for (auto& e : journal())
+        if (e == "A:Ping" || e == "A:Pong") calls.push_back(e);
+    EXPECT_THAT(calls, ElementsAre("A:Ping", "A:Pong", "A:Ping", "A:Pong"));
+    EXPECT_TRUE(a->isInvoking("Pong"));
+    a->cancelInvoke("Pong");
+    EXPECT_FALSE(a->isInvoking("Pong"));
+    journal().clear();
+    engine->runFrames(300);
+    EXPECT_TRUE(journalWith("Pong").empty());
+}
+
+TEST_F(EngineTest, OnlyTheHooksABehaviourClassHasAreCalled) {
+    EXPECT_TRUE(vel::TypeInfo::of<Heir>().fixedUpdates);
+    EXPECT_FALSE(vel::TypeInfo::of<Heir>().updates);
+    EXPECT_FALSE(vel::TypeInfo::of<Idle>().fixedUpdates);
+    EXPECT_TRUE(vel::TypeInfo::of<Recorder>().updates);
+    vel::GameObject& o = engine->createObject("Heir");
+    Heir& heir = o.addComponent<Heir>();
+    o.addComponent<Idle>();
+    engine->runFrames(30);  // half a second: 25 steps
+    EXPECT_EQ(heir.steps, 25);
 }
 
 }  // namespace

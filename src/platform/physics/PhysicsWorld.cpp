@@ -3,6 +3,11 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <cmath>
 
 #include "platform/FrameStats.h"
@@ -1238,9 +1243,35 @@ const std::vector<std::vector<Vec2>>& PhysicsWorld::spritePieces(const std::stri
     if (!lib->exists(name)) {
         Log::warning("PHYSICS: no picture named \"" + name + "\" to trace a polygon collider from");
     } else {
-        const RasterImage& img = lib->rasterAt(name, kOutlinePixelsPerUnit);
-        for (auto& outline : geom::traceAlpha(img, lib->size(name), kOutlineTolerancePixels))
-            for (auto& piece : geom::convexPieces(outline)) pieces.push_back(std::move(piece));
+        // Traced once per text of the picture for the whole process: the level checker builds
+        // each level hundreds of times, and tracing means drawing the picture and following it.
+        struct Traced {
+            std::string text;
+            std::vector<std::vector<Vec2>> pieces;
+        };
+        static std::mutex lock;
+        static std::map<std::string, Traced> traced;
+        const std::filesystem::path file = lib->fileOf(name);
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto seen = traced.find(file.string());
+            if (in && seen != traced.end() && seen->second.text == text) {
+                pieces = seen->second.pieces;
+                known = true;
+            }
+        }
+        if (!known) {
+            const RasterImage& img = lib->rasterAt(name, kOutlinePixelsPerUnit);
+            for (auto& outline : geom::traceAlpha(img, lib->size(name), kOutlineTolerancePixels))
+                for (auto& piece : geom::convexPieces(outline)) pieces.push_back(std::move(piece));
+            if (in) {
+                std::lock_guard<std::mutex> guard(lock);
+                traced[file.string()] = {std::move(text), pieces};
+            }
+        }
         if (pieces.empty())
             Log::warning("PHYSICS: picture \"" + name + "\" has no opaque area to collide with");
     }
