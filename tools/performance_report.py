@@ -437,7 +437,25 @@ What changed (docs/rendering.md says what the window does now):
   picture (the level checker spent half its time there), pictures a frame newly needs are
   rasterised together on several threads, the sound effects are synthesized side by side.
 - The window keeps to 60 frames a second by a steady beat where vsync does not hold it (under Xvfb
-  it never waited).
+  it never waited), and of frames run at once to catch up with real time paints only the last.
+
+What made the headless runs and the level checker faster (profiled the same way, `perf record` on
+`vellinor --check-levels --jobs 1`):
+
+- Half the checker's time went into reading pictures' sizes by drawing each picture whole, for
+  every one of its hundreds of fresh engines: the size is now read from the picture's first line.
+- Every run parsed the level's scene and templates anew, and traced the polygon colliders'
+  pictures anew: both are now done once per text of the file for the whole process.
+- The checker's watch over the targets searched every object each frame; it now keeps them.
+- A behaviour that asks for the same delayed call every frame (the intro robot's hide, as the game
+  describes it) piles up hundreds of pending calls; they are now kept by due time, so a frame finds
+  the due ones at the front instead of searching them all.
+- The frame loop calls `update()` and `fixedUpdate()` only on behaviours whose class has them.
+- The physics layer (docs/physics.md, Cost): transforms carry the epoch of their last change, so a
+  step looks again only at what moved; the trigger tracker looks only at colliders that changed,
+  compares boxes side by side in small scenes and rules out near misses before Box2D's exact test;
+  freezes and write-back walk only the bodies of Rigidbody2Ds. Every level's golden hash (its poses
+  step by step and its clear) is unchanged: the runs are the same to the bit.
 
 The pictures did not change: window screenshots of levels 1, 3, 5 and 8 at rest, placed and
 running, before and after, are the same to the pixel on the GPU path (SDL's OpenGL renderer,
