@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,8 @@ std::string usage() {
         "  --fullscreen           start in full screen (F11 toggles it)\n"
         "  --quiet                do not echo debug lines to stderr\n"
         "  --screen WxH           the window's size, or the headless screen's (default 1280x720)\n"
+        "  --safe-area L,T,R,B    pixels covered at each edge, as a phone's notch covers them\n"
+        "  --show-hit-areas       draw over the screen where every press would land\n"
         "  --data DIR             use another data folder (default: the built one)\n"
         "  --user-dir DIR         keep progress, leaderboard and analytics files in DIR\n"
         "  --platform P           ios, android or other (default: other)\n"
@@ -31,6 +34,28 @@ std::string usage() {
         "  --report FILE.md       check-levels: write the results as a Markdown table\n"
         "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n";
 }
+
+namespace {
+// "L,T,R,B": four plain whole numbers, nothing else between or around them.
+bool parseInsets(const std::string& s, vel::SafeInsets& out) {
+    int v[4];
+    const char* p = s.data();
+    const char* end = s.data() + s.size();
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+        if (p == end || *p < '0' || *p > '9') return false;
+        auto [next, ec] = std::from_chars(p, end, v[k]);
+        if (ec != std::errc() || v[k] > 4096) return false;
+        p = next;
+    }
+    if (p != end) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+}  // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     auto value = [&](int& i, std::string& out) {
@@ -88,6 +113,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.screenWidth = w;
             o.screenHeight = h;
+        } else if (a == "--safe-area") {
+            std::string s;
+            if (!value(i, s)) return false;
+            if (!parseInsets(s, o.safeArea)) {
+                error = "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+                return false;
+            }
+            o.safeAreaGiven = true;
+        } else if (a == "--show-hit-areas") {
+            o.showHitAreas = true;
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {

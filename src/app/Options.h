@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Screen.h"
+
 namespace app {
 
 struct Options {
@@ -21,6 +23,9 @@ struct Options {
     std::string contactSheet;  // --contact-sheet FILE
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
+    bool safeAreaGiven = false;  // --safe-area L,T,R,B: the strips a phone's notch or corners cover
+    vel::SafeInsets safeArea;
+    bool showHitAreas = false;   // --show-hit-areas: draw what each press would land on
     bool checkLevels = false;  // --check-levels [NAME ...]
     std::vector<std::string> levelNames;
     int jitter = -1;         // --jitter N: jittered runs of each solution; -1: the checker's fast form

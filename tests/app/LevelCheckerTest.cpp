@@ -135,9 +135,9 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
         {"a winnable level", kGoodSolution, "0, 2.0", "0, 1.3", 0,
-         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 4/4 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 5/5 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
         {"a coin under the panel of a 4:3 screen", kGoodSolution, "0, 2.0", "3.0, 4.2", 1,
-         {"level 1: FAIL", "shapes: 3/4 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
+         {"level 1: FAIL", "shapes: 4/5 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
         {"a bare level that clears", kGoodSolution, "4.0, 1.0", "0, 1.3", 1,
          {"level 1: FAIL", "bare: the level clears with nothing placed"}},
         {"a drop onto scenery", solutionObject(R"("solutions": [{"placements": [{"part": "Incline Right", "at": [-3.0, 0.0]}]}])"),

@@ -30,6 +30,18 @@ TEST(OptionsTest, TheRunnersOptionsAreRead) {
     EXPECT_EQ(o.dump, "d.json");
 }
 
+TEST(OptionsTest, TheSafeAreaAndTheHitAreasAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--safe-area", "12,0,90,4096", "--show-hit-areas"}, o, error)) << error;
+    EXPECT_TRUE(o.safeAreaGiven);
+    EXPECT_EQ(o.safeArea, (vel::SafeInsets{12, 0, 90, 4096}));
+    EXPECT_TRUE(o.showHitAreas);
+}
+
+constexpr const char* kBadSafeArea =
+    "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+
 TEST(OptionsTest, TheCheckersOptionsAreRead) {
     Options o;
     std::string error;
@@ -60,6 +72,11 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--dump", "d.json"}, "--dump needs --headless"},
         {{"--seconds", "0"}, "--seconds needs --headless"},
         {{"--headles"}, "unknown option --headles"},
+        {{"--safe-area", "0,0,90"}, kBadSafeArea},
+        {{"--safe-area", "0,0,90,0,"}, kBadSafeArea},
+        {{"--safe-area", "0,-1,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0, 0,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0,0,5000,0"}, kBadSafeArea},
         {{"--check-levels", "--jitter", "-2"}, "--jitter needs a whole number from 0 to 100000"},
         {{"--check-levels", "--jobs", "0"}, "--jobs needs a whole number from 1 to 256"},
         {{"--check-levels", "--shortcuts", "12x"}, "--shortcuts needs a whole number from 0 to 100000"},
