@@ -1,7 +1,6 @@
 #include "app/Options.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/Numbers.h"
 
 namespace app {
 
@@ -63,23 +62,24 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--seconds") {
             std::string s;
             if (!value(i, s)) return false;
-            char* end = nullptr;
-            o.seconds = std::strtod(s.c_str(), &end);
-            if (end == s.c_str() || *end != '\0' || o.seconds < 0) {
-                error = "--seconds needs a number of seconds, 0 or more";
+            auto seconds = vel::parseDecimal(s, 0, kMaxSeconds);
+            if (!seconds) {
+                error = "--seconds needs a number of seconds, 0 to 1000000";
                 return false;
             }
+            o.seconds = *seconds;
         } else if (a == "--screen") {
             std::string s;
             if (!value(i, s)) return false;
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 8192 || h > 8192) {
+            size_t x = s.find('x');
+            auto w = x == std::string::npos ? std::nullopt : vel::parseWhole(s.substr(0, x), 160, 8192);
+            auto h = x == std::string::npos ? std::nullopt : vel::parseWhole(s.substr(x + 1), 120, 8192);
+            if (!w || !h) {
                 error = "--screen needs a size such as 1560x720 (160x120 to 8192x8192)";
                 return false;
             }
-            o.screenWidth = w;
-            o.screenHeight = h;
+            o.screenWidth = static_cast<int>(*w);
+            o.screenHeight = static_cast<int>(*h);
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {

@@ -5,6 +5,9 @@
 
 namespace app {
 
+/// The longest headless run or script wait, in seconds of game time (over eleven days).
+constexpr double kMaxSeconds = 1e6;
+
 struct Options {
     bool help = false;
     bool headless = false;

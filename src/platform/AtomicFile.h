@@ -27,4 +27,9 @@ void removeStaleTemps(const std::filesystem::path& file);
 /// Returns the new path, or an empty path when the rename failed.
 std::filesystem::path moveAside(const std::filesystem::path& file);
 
+/// Fault injection for the kill tests: once armed, the process kills itself (SIGKILL, as a crash or a
+/// flat battery would) the `nth` time it passes the named point. Disarmed, a point costs a compare.
+void crashPoint(const char* name);
+void armCrashPoint(const char* name, int nth = 1);
+
 }  // namespace vel

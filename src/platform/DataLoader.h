@@ -16,6 +16,10 @@ class GameObject;
 class DataLoader {
 public:
     static constexpr int kFormat = 1;
+    /// Objects inside each other, counting through templates; real scenes nest a handful.
+    static constexpr int kMaxObjectDepth = 64;
+    /// Objects one scene, or one template instantiated while the game runs, may make.
+    static constexpr size_t kMaxObjects = 50000;
 
     explicit DataLoader(std::filesystem::path dataDir);
     ~DataLoader();
@@ -34,6 +38,7 @@ public:
     Vec3 templatePosition(const std::string& name);
 
 private:
+    class BuildScope;
     using Deferred = std::vector<std::function<void(const ObjectLookup&)>>;
     const Json& templateJson(const std::string& name);
     std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& file, const std::string& parentPath,
@@ -47,6 +52,9 @@ private:
 
     std::filesystem::path dataDir_;
     std::map<std::string, std::unique_ptr<Json>> templates_;
+    bool building_ = false;
+    size_t objectsBuilt_ = 0;
+    int objectDepth_ = 0;
 };
 
 /// Reads a JSON file; a missing or malformed file is a DataError naming it.

@@ -117,3 +117,32 @@ TEST_F(HeadlessTest, SecondsZeroRunsTheStartUpAndOneFrameAndDumps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out-of-range numbers in the player's files are damage like any other: the game starts on the
+// backup; in a data file they are a data error naming the field (exit 2). Neither aborts.
+TEST_F(HeadlessTest, NumbersNoDoubleHoldsNeverAbortTheGame) {
+    fs::create_directories(userDir);
+    vel::PrefsStore good;
+    good.setInt("RunnerKey", 5);
+    vel::writeFile(userDir / "prefs.json.bak", vel::PrefsStore::serialize(good.entries()));
+    vel::writeFile(userDir / "prefs.json", R"({"format":1,"values":{"RunnerKey":{"int":1e400}}})");
+    vel::writeFile(userDir / "leaderboard.json", R"({"format":1,"scores":{"b":1e400}})");
+    Outcome o = run("", "expect pref RunnerKey 5\n");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(fs::exists(userDir / "prefs.json.corrupt-1"));
+    EXPECT_TRUE(fs::exists(userDir / "leaderboard.json.corrupt-1"));
+
+    fs::copy(test::testDataDir(), dir / "data", fs::copy_options::recursive);
+    vel::writeFile(dir / "data" / "scenes" / "Broken.json", R"({"format":1,"objects":[{"name":"L","position":[1e400,0]}]})");
+    o = run("--data '" + (dir / "data").string() + "'", "scene Broken\n");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "scenes/Broken.json: field \"objects/0/position/0\": number out of range: 1e400")) << o.output;
+    vel::writeFile(dir / "data" / "build-order.json", R"({"format":1,"scenes":["Runner", 1e400]})");
+    o = run("--data '" + (dir / "data").string() + "'");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "build-order.json: field \"scenes/1\": number out of range")) << o.output;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/DataLoader.h"
+#include "platform/JsonInput.h"
 #include "platform/anim/StateBehaviour.h"
 
 namespace vel {
@@ -297,8 +298,8 @@ private:
         }
         if (!j.is_array() || (j.size() != 2 && j.size() != 3))
             fail(where, p == TweenProperty::Scale
-                            ? "expected a number, [x, y] or [x, y, z], found " + j.dump()
-                            : "expected [x, y] or [x, y, z], found " + j.dump());
+                            ? "expected a number, [x, y] or [x, y, z], found " + jsonExcerpt(j)
+                            : "expected [x, y] or [x, y, z], found " + jsonExcerpt(j));
         Vec3 v;
         readField(j, v, c);
         out[0] = v.x, out[1] = v.y, out[2] = v.z;

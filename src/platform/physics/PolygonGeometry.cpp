@@ -304,6 +304,9 @@ bool cleanConvexPiece(Outline& piece) {
 }
 
 std::vector<Outline> convexPieces(const Outline& polygon, int maxVertices) {
+    if (polygon.size() > kMaxOutlinePoints) return {};
+    for (Vec2 p : polygon)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
     Outline pts;
     for (Vec2 p : polygon)
         if (pts.empty() || dist2(p, pts.back()) > 0) pts.push_back(p);
@@ -448,14 +451,21 @@ std::vector<Outline> traceAlpha(const RasterImage& img, Vec2 size, float toleran
         for (size_t b = 0; b < loops.size() && !nested; ++b)
             nested = b != a && signedArea(loops[b]) > signedArea(loops[a]) && contains(loops[b], loops[a][0]);
         if (nested) continue;
-        Outline simple = loops[a];
+        Outline simple;
         for (float tol = tolerancePixels; tol >= tolerancePixels / 8; tol *= 0.5f) {
             Outline s = simplifyClosed(loops[a], tol);
-            if (s.size() >= 3 && isSimple(s)) {
+            if (s.size() >= 3 && s.size() <= kMaxOutlinePoints && isSimple(s)) {
                 simple = std::move(s);
                 break;
             }
         }
+        if (simple.empty() && loops[a].size() <= kMaxOutlinePoints) simple = loops[a];
+        // A finely detailed picture: coarser until the outline fits.
+        for (float tol = tolerancePixels * 2; simple.empty() && tol <= static_cast<float>(W + H); tol *= 2) {
+            Outline s = simplifyClosed(loops[a], tol);
+            if (s.size() >= 3 && s.size() <= kMaxOutlinePoints && isSimple(s)) simple = std::move(s);
+        }
+        if (simple.empty()) continue;
         Outline local;
         for (Vec2 p : simple)
             local.push_back({(p.x / static_cast<float>(W) - 0.5f) * size.x,
