@@ -37,7 +37,7 @@ Outline simplifyClosed(const Outline& loop, float tolerance);
 /// Splits a simple polygon (either winding) into convex counter-clockwise pieces of at most
 /// `maxVertices` corners (ear clipping, then merging neighbours while the merge stays convex).
 /// Every returned piece has passed cleanConvexPiece. An outline of more than kMaxOutlinePoints
-/// corners, or with a corner that is not finite, gives no pieces.
+/// corners, or with a corner outside the world's range (kWorldLimit), gives no pieces.
 std::vector<Outline> convexPieces(const Outline& polygon, int maxVertices = kMaxPieceVertices);
 
 /// Makes a candidate piece ready for Box2D: counter-clockwise, close corners welded, straight
