@@ -52,7 +52,9 @@ for t in "${TARGETS[@]}"; do
   mkdir -p "$BUILD/corpus/$t"
   echo "== fuzz_$t for $SECONDS_EACH s"
   extra=()
-  if ((${FUZZ_JOBS:-1} > 1)); then extra=(-fork="${FUZZ_JOBS}"); fi
+  if ((${FUZZ_JOBS:-1} > 1)); then extra+=(-fork="${FUZZ_JOBS}"); fi
+  # The words of the shipped files keep mutations in the shape the readers take.
+  if [ -f "fuzz/$t.dict" ]; then extra+=(-dict="fuzz/$t.dict"); fi
   if ! "$BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
        -print_final_stats=1 -artifact_prefix="$BUILD/crash-$t-" "${extra[@]}" \
        "$BUILD/corpus/$t" "fuzz/corpus/$t"; then

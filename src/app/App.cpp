@@ -72,7 +72,13 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
-        if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        if (options.screenWidth > 0) {
+            vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        } else if (options.monkey) {
+            // Each seed plays on one of the three screen shapes the game is made for.
+            const int shapes[3][2] = {{1024, 768}, {1280, 720}, {2340, 1080}};
+            vel::Screen::setSize(shapes[options.monkeySeed % 3][0], shapes[options.monkeySeed % 3][1]);
+        }
         game::startUp(engine);
 
         std::string first = options.scene;

@@ -19,6 +19,7 @@ std::string usage() {
         "  --seconds S            headless: run S seconds (0: the start-up and one frame)\n"
         "  --script FILE          headless: run a runner script (docs/automation.md)\n"
         "  --dump FILE            headless: write what was seen as JSON at the end\n"
+        "  --monkey SEED          headless: play at random for --seconds (default 60), repeatably by SEED\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
         "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n";
@@ -80,6 +81,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.screenWidth = static_cast<int>(*w);
             o.screenHeight = static_cast<int>(*h);
+        } else if (a == "--monkey") {
+            std::string s;
+            if (!value(i, s)) return false;
+            auto seed = vel::parseWhole(s, 0, 4294967295LL);
+            if (!seed) {
+                error = "--monkey needs a seed, a whole number from 0 to 4294967295";
+                return false;
+            }
+            o.monkey = true;
+            o.monkeySeed = static_cast<uint32_t>(*seed);
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
@@ -95,12 +106,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     // The window would open and play on, ignoring them: say so instead.
     if (!o.headless && !o.help) {
         for (const auto& [given, name] : {std::pair{!o.script.empty(), "--script"}, std::pair{!o.dump.empty(), "--dump"},
-                                          std::pair{o.seconds >= 0, "--seconds"}}) {
+                                          std::pair{o.seconds >= 0, "--seconds"}, std::pair{o.monkey, "--monkey"}}) {
             if (given) {
                 error = std::string(name) + " needs --headless";
                 return false;
             }
         }
+    }
+    if (o.monkey && !o.script.empty()) {
+        error = "--monkey plays instead of a script: give one or the other";
+        return false;
     }
     return true;
 }

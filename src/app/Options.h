@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game and of its headless runner.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Options {
     std::string contactSheet;  // --contact-sheet FILE
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
+    bool monkey = false;       // --monkey SEED: a seeded random player instead of a script
+    uint32_t monkeySeed = 0;
     bool checkLevels = false;  // --check-levels [NAME ...]
     std::vector<std::string> levelNames;
 };

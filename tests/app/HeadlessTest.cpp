@@ -146,3 +146,42 @@ TEST_F(HeadlessTest, NumbersNoDoubleHoldsNeverAbortTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The monkey plays the same game from the same seed, another from another seed, and reports a
+// screen with nothing to touch as stuck, with the line that repeats it.
+TEST_F(HeadlessTest, TheMonkeyRepeatsBySeedAndReportsAStuckScreen) {
+    // On the game's own data, through the title, the level select and the levels.
+    auto dumpOf = [&](const std::string& seed, const std::string& name) {
+        fs::remove_all(userDir);
+        std::string cmd = std::string(VELLINOR_EXE) + " --headless --user-dir '" + userDir.string() + "' --monkey " +
+                          seed + " --seconds 20 --dump '" + (dir / name).string() + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && fgets(buf, sizeof buf, p)) out += buf;
+        int status = p ? pclose(p) : -1;
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+        EXPECT_NE(out.find("vellinor: monkey " + seed + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find("no fault"), std::string::npos) << out;
+        return vel::readFile(dir / name);
+    };
+    const std::string a = dumpOf("7", "a.json"), b = dumpOf("7", "b.json"), c = dumpOf("8", "c.json");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+
+    Outcome o = run("--scene 'Dead End' --monkey 3 --seconds 90");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_TRUE(contains(o, "fault at frame ")) << o.output;
+    EXPECT_TRUE(contains(o, "on the scene \"Dead End\" (stuck)")) << o.output;
+    EXPECT_TRUE(contains(o, "repeat: vellinor --headless --monkey 3 --seconds 90 --screen 1024x768 --scene 'Dead End' --data "))
+        << o.output;
+
+    for (const char* bad : {"--monkey -1", "--monkey 4294967296", "--monkey 1e3", "--monkey 1 --script s.txt"}) {
+        o = run(bad);
+        EXPECT_EQ(o.status, 2) << bad << ": " << o.output;
+    }
+}
+
+}  // namespace

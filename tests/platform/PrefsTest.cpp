@@ -523,5 +523,90 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
     }
 }
 
+// The soak: cycle after cycle a writer saves a counter n under every key, and is killed, half the
+// time at a random moment and half the time at one of the steps above in turn; every third cycle
+// first damages the file, every third deletes it (beside its backup), so kills land in recoveries
+// too. After each kill the store must load whole: every key holding one n, never below what the
+// last good file held. CI runs a short form; scripts/kill-test.sh runs 10,000 cycles
+// (VELLINOR_KILL_CYCLES).
+TEST_F(PrefsTest, KillSoakAcrossSavesAndRecoveries) {
+    const char* env = std::getenv("VELLINOR_KILL_CYCLES");
+    const int cycles = env ? std::atoi(env) : 150;
+    ASSERT_GT(cycles, 0);
+    const char* const keys[] = {"1", "1c", "TL", "music", "totalSolvedLevels"};
+    std::mt19937 rng(7654321);
+    std::uniform_int_distribution<int> killAfterUs(0, 3000);
+    int floor = 0, advanced = 0, recoveries = 0;
+    int killedAt[std::size(kKillPoints)] = {};
+
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        // Damage only what a backup can make good: the backup holds the save before the last.
+        const int scenario = fs::exists(backup) ? cycle % 3 : 0;
+        if (scenario != 0) {
+            PrefsStore b;
+            fs::copy_file(backup, dir / "floor.json", fs::copy_options::overwrite_existing);
+            b.open(dir / "floor.json");
+            floor = b.getInt("counter");
+            if (scenario == 1) writeFile(file, readFile(file).substr(0, 20) + "\x01 damaged");
+            if (scenario == 2) fs::remove(file);
+        }
+        const bool atPoint = cycle % 2 == 1;
+        const size_t point = static_cast<size_t>(cycle / 2) % std::size(kKillPoints);
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (atPoint && kKillPoints[point].nth > 0) armCrashPoint(kKillPoints[point].name, kKillPoints[point].nth);
+            (void)!::write(ready[1], "x", 1);
+            PrefsStore w;
+            w.open(file);
+            for (int n = w.getInt("counter") + 1;; ++n) {
+                for (const char* k : keys) w.setInt(k, n);
+                w.setString("CurrentScene", "scene " + std::to_string(n));
+                w.setInt("counter", n);
+                w.flush();
+            }
+        }
+        char byte;
+        ::close(ready[1]);
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        // A point the run never passes (a recovery step in a plain save) ends like a random kill.
+        ::usleep(static_cast<useconds_t>(atPoint ? 20000 : killAfterUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (atPoint) killedAt[point] += 1;
+
+        Log::clear();
+        PrefsStore s = reopen();
+        recoveries += warningCount() > 0;
+        const int n = s.getInt("counter");
+        // Once anything was saved, nothing is ever lost: the floor is above 0 from then on.
+        ASSERT_GE(n, floor) << "the progress went back beyond the last good file";
+        if (n > 0) {
+            ASSERT_EQ(s.entries().size(), 7u);
+            for (const char* k : keys) ASSERT_EQ(s.getInt(k), n) << "a torn store: key " << k;
+            ASSERT_EQ(s.getString("CurrentScene"), "scene " + std::to_string(n));
+        }
+        advanced += n > floor;
+        floor = n;
+    }
+    EXPECT_GT(advanced, cycles / 4);  // the kills landed between many writes, not all before the first
+    if (cycles >= 100) {
+        EXPECT_GT(recoveries, 0);
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    if (env) {
+        std::printf("kill soak: %d cycles, %d advanced, %d recoveries seen at the next start\n", cycles, advanced,
+                    recoveries);
+    }
+}
+
 }  // namespace
 }  // namespace vel
