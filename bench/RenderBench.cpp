@@ -1,7 +1,8 @@
 // Cost of drawing one frame of a level-sized scene: 60 sprites (a fifth of them turned, some
 // moving every frame), 10 world labels and one canvas, at 1280 × 720 and 2560 × 1440.
 // BuildDrawList is the engine's share (ordering, layout); Paint adds the pixels, off-screen with
-// SDL's software renderer, the same code the window runs.
+// SDL's software renderer, the same code the window runs. PaintVideoFrame is a frame of the
+// rewarded video over that level.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -125,5 +127,38 @@ void BM_PaintFirstFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_PaintFirstFrame)->Args({1280, 720})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+// A frame of the rewarded video over the level: the film moves and its progress bar grows every
+// frame, so some of its pictures and the bar are rasterised anew each time.
+void BM_PaintVideoFrame(benchmark::State& state) {
+    auto engine = levelScene();
+    auto owned = std::make_unique<vel::LocalAds>();
+    vel::LocalAds& ads = *owned;
+    vel::Services::install(std::move(owned));
+    ads.update(0);
+    ads.initialize("4812056", false);
+    ads.update(vel::LocalAds::kReadyDelay);
+    ads.show("Rewarded_Android");
+    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        vel::Painter painter(renderer, std::filesystem::path(VELLINOR_SOURCE_DATA_DIR) / "sprites");
+        vel::DrawList list;
+        engine->system<vel::RenderWorld>().buildDrawList(w, h, list);
+        painter.paint(list);  // the level's pictures and the film's scenery rasterised once
+        int frame = 0;
+        for (auto _ : state) {
+            // Round and round the film's first 5.5 s, one 60th of a second a frame.
+            ads.update(vel::LocalAds::kReadyDelay + (frame++ % 330) / 60.0);
+            engine->system<vel::RenderWorld>().buildDrawList(w, h, list);
+            painter.paint(list);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    vel::Services::reset();
+}
+BENCHMARK(BM_PaintVideoFrame)->Args({1280, 720})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,10 @@ jump in sample value and in slope from the last sample back to the first, next t
 such step in the 50 ms on either side of the seam. A seam no bigger than the steps around it is
 not a click.
 
-    python3 tools/measure_audio.py DIR [--data data] [--markdown] [--check]
+    python3 tools/measure_audio.py DIR [--data data] [--markdown] [--check] [--volume CLIP=V]...
+
+--volume CLIP=V also reports the effect as the game plays it, at volume V (a one-shot's gain), next
+to the tunes it plays over: the coin is played at 0.5, so --volume coin=0.5.
 
 --check exits 1 when a file clips, starts or ends off silence, or has a seam step larger than the
 signal around it. Standard library only.
@@ -152,7 +155,19 @@ def main():
     ap.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "data"))
     ap.add_argument("--markdown", action="store_true", help="print the tables for docs/audio.md")
     ap.add_argument("--check", action="store_true", help="exit 1 on clipping, edge clicks or seam clicks")
+    ap.add_argument("--volume", action="append", default=[], metavar="CLIP=V",
+                    help="also report CLIP as played at volume V, against the tunes")
     a = ap.parse_args()
+    played = {}
+    for v in a.volume:
+        clip, _, gain = v.partition("=")
+        try:
+            played[clip] = float(gain)
+        except ValueError:
+            ap.error(f"--volume {v}: expected CLIP=VOLUME, like coin=0.5")
+        if not 0 < played[clip] <= 1:
+            ap.error(f"--volume {v}: the volume must be above 0 and at most 1")
+    measured = {}
     loops = loop_effects(a.data)
     problems = []
     for group in ("sounds", "music"):
@@ -165,6 +180,7 @@ def main():
             is_loop = group == "music" or name in loops
             m = measure(os.path.join(folder, name + ".wav"), is_loop)
             rows.append((name, m))
+            measured[(group, name)] = m
             if m["peak_db"] >= -0.1:
                 problems.append(f"{group}/{name}: clips (peak {m['peak_db']:.2f} dBFS)")
             if not is_loop and m["edge"] > 0.002:
@@ -172,6 +188,21 @@ def main():
             if is_loop and (m["seam_jump"] > m["inner_jump"] or m["seam_slope"] > m["inner_slope"]):
                 problems.append(f"{group}/{name}: the loop seam steps more than the signal around it")
         print_table(group, rows, a.markdown)
+    tunes = [m["integrated"] for (g, _), m in measured.items() if g == "music"]
+    peaks = [m["short_max"] for (g, _), m in measured.items() if g == "music"]
+    for clip, gain in played.items():
+        m = measured.get(("sounds", clip))
+        if not m:
+            problems.append(f"--volume {clip}: no sounds/{clip}.wav")
+            continue
+        own = m["integrated"] if m["loop"] else m["short_max"]
+        as_played = own + db(gain)
+        line = f"{clip} as played at volume {gain:g}: {as_played:.1f} LUFS-ish"
+        if tunes:
+            loudest = max(tunes)
+            line += (f", {as_played - loudest:+.1f} dB against the loudest tune ({loudest:.1f} integrated;"
+                     f" the tunes' loudest 100 ms reach {max(peaks):.1f})")
+        print(("\n" if a.markdown else "") + line)
     for p in problems:
         print("PROBLEM:", p)
     if a.check and problems:

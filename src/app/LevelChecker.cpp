@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/AppFrame.h"
+#include "app/LevelLayout.h"
 #include "core/LevelManager.h"
 #include "core/StoredKeys.h"
 #include "game/Registration.h"
@@ -25,6 +26,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Services.h"
+#include "services/AdsScripts.h"
 
 namespace app {
 
@@ -268,6 +270,7 @@ struct Outcome {
     float closest = std::numeric_limits<float>::infinity();  // a target's nearest approach to a goal
     double gameSeconds = 0;
     bool hasSolution = false;
+    bool hasAds = false;  // the "AdsScripts" controller the skip button's video needs
     // The level's solutions and wrong placements, as its data has them.
     std::vector<level::SolutionEntry> solutions, wrong;
 };
@@ -309,6 +312,8 @@ Outcome runLevel(const std::filesystem::path& data, const std::string& level, co
         engine.system<AppFrame>();
         game::startUp(engine);
         engine.loadSceneNow(level);
+        const vel::GameObject* ads = engine.find("AdsScripts");
+        out.hasAds = ads && ads->getComponent<services::AdsScripts>();
         if (const level::LevelSolution* s = solutionData(engine)) {
             out.hasSolution = true;
             out.solutions = s->solutions;
@@ -378,6 +383,12 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
         rep.problems.push_back(s);
     };
 
+    // Every screen shape: what the machine needs is seen, and clear of the panel and the shelf.
+    LayoutResult layout = checkLayout(data, level);
+    for (const std::string& p : layout.problems) problem("layout: " + p);
+    const std::string layoutText =
+        layout.loaded ? "  shapes: " + std::to_string(layout.shapesPassed) + "/" + std::to_string(std::size(kScreenShapes)) + " fit" : "";
+
     Outcome bare = runLevel(data, level, nullptr, {});
     rep.gameSeconds += bare.gameSeconds;
     std::string bareText;
@@ -395,6 +406,9 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
     const std::vector<level::SolutionEntry>& solutions = bare.solutions;
     if (!bare.hasSolution && bare.error.find("data error") == std::string::npos)
         problem("the level has no \"Solution\" object with a LevelSolution");
+    // Every level scene carries the ad controller, or its skip button's video never plays.
+    if (!bare.hasAds && bare.error.find("data error") == std::string::npos)
+        problem("the level has no \"AdsScripts\" object with an AdsScripts (the skip button's video)");
 
     std::string solText;
     int bestCoins = -1;
@@ -460,7 +474,7 @@ LevelReport checkLevel(const std::filesystem::path& data, const std::string& lev
     }
     if (!bare.wrong.empty()) solText += "  wrong: " + std::to_string(bare.wrong.size()) + " fail";
 
-    rep.line = "level " + level + ": " + (rep.ok ? "PASS" : "FAIL") + "  " + bareText + solText;
+    rep.line = "level " + level + ": " + (rep.ok ? "PASS" : "FAIL") + "  " + bareText + layoutText + solText;
     return rep;
 }
 

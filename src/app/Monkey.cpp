@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "app/LevelChecker.h"
+#include "app/Runner.h"
 #include "core/StoredKeys.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"
@@ -224,6 +226,16 @@ void Monkey::act(MonkeyReport& report) {
         input.pointerUp(kFinger, p);
         input.setExtraTouches(0);
         frames(1, report);
+    } else if (kind < 78) {  // now and then a level's own solution, so the clear and what follows are played too
+        Runner runner(engine_);
+        const uint64_t from = engine_.time().frameCount;
+        (void)playSolution(engine_, runner, static_cast<int>(next(2)));  // refused when a screen covers the level
+        report.frames += static_cast<int>(engine_.time().frameCount - from);
+        std::string wrong = checkWorld();
+        if (!wrong.empty()) {
+            report.fault = true;
+            report.message = wrong;
+        }
     } else {  // watch the machine run, the screens fade, the delayed calls come
         frames(10 + static_cast<int>(next(230)), report);
     }

@@ -2,7 +2,8 @@
 // The monkey: a seeded random player for the headless runner (`vellinor --headless --monkey SEED
 // --seconds S`). It presses, taps, drags, double-taps and holds through the game's own pointer
 // input, mostly on what a player can touch (interface buttons, dialog buttons, the colliders of
-// parts, panels, tiles), sometimes anywhere, on every scene the game leads it to. The same seed
+// parts, panels, tiles), sometimes anywhere, on every scene the game leads it to; now and then it
+// plays a level's solution, so it reaches the clear and what follows. The same seed
 // on the same data plays the same game, frame for frame. Seeds pick the screen shape (seed % 3:
 // 4:3, 16:9, 19.5:9) unless --screen gives one, and every other group of three seeds starts with
 // every level unlocked.

@@ -24,6 +24,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
 
 namespace app {
 namespace {
@@ -203,6 +204,12 @@ RunResult Runner::execute(const Command& c) {
                            describeValue(c.value));
             return {};
         }
+        case Op::Network: {
+            auto* ads = dynamic_cast<vel::LocalAds*>(&vel::Services::ads());
+            if (!ads) return bad("the advertising service in use is not the local one: it has no network to switch");
+            ads->setOnline(c.count == 1);
+            return {};
+        }
         case Op::Mark:
             logMark_ = vel::Log::lines().size();
             if (const auto* events = recordedEvents()) eventMark_ = events->size();
@@ -321,6 +328,10 @@ RunResult Runner::pointer(const Command& c) {
         case Op::Touches:
             input.setExtraTouches(c.count);
             return {};
+        case Op::Key:
+            input.keyDown(c.name == "Escape" ? vel::Key::Escape : vel::Key::Back);
+            runFrames(1);
+            return {};
         default:
             return bad("not a pointer command");
     }
@@ -432,6 +443,15 @@ RunResult Runner::expect(const Command& c) {
             return fail("it is at " + formatNumber(p.x) + " " + formatNumber(p.y) + ", " +
                         formatDistance(std::sqrt(dx * dx + dy * dy)) + " away");
         }
+        case Op::ExpectAngle: {
+            vel::GameObject* o = findPreferActive(engine_, c.name);
+            if (!o) return fail("no object named \"" + c.name + "\"");
+            // The world angle reads 0 to 360: -30 and 330 are the same tilt.
+            float a = o->transform().eulerZ();
+            float off = std::fabs(std::remainder(a - c.x, 360.0f));
+            if (off <= c.tolerance) return {};
+            return fail("it stands at " + formatNumber(a) + " degrees, " + formatNumber(off) + " off");
+        }
         case Op::ExpectLog: {
             const auto& lines = vel::Log::lines();
             size_t from = std::min(logMark_, lines.size());
@@ -474,9 +494,33 @@ RunResult Runner::expect(const Command& c) {
             for (size_t i = from; i < sounds->size() && i < from + 10; ++i) seen += " " + (*sounds)[i].clip;
             return fail(seen);
         }
+        case Op::ExpectOverlay:
+            return expectOverlay(c);
         default:
             return bad("not an expectation");
     }
+}
+
+RunResult Runner::expectOverlay(const Command& c) const {
+    auto fail = [&](const std::string& seen) { return RunResult{RunStatus::Failed, 0, "", seen}; };
+    std::optional<vel::OverlayView> view = vel::currentOverlay(vel::Screen::width(), vel::Screen::height());
+    if (!view) return c.name == "none" ? RunResult{} : fail("no overlay is up");
+    const char* kind = view->kind == vel::OverlayView::Kind::Dialog    ? "dialog"
+                       : view->kind == vel::OverlayView::Kind::Video   ? "video"
+                                                                       : "leaderboard";
+    // Everything the overlay writes on the screen, to look the text up in and to report.
+    std::vector<std::string> texts = {view->title, view->body, view->badgeText, view->timeText};
+    for (const auto& b : view->buttons) texts.push_back(b.label);
+    std::string shown;
+    for (const std::string& t : texts)
+        if (!t.empty()) shown += (shown.empty() ? "" : ", ") + ("\"" + t + "\"");
+    const std::string seen = std::string("the overlay is a ") + kind + (shown.empty() ? "" : " showing " + shown);
+    if (c.name != kind) return fail(seen);
+    const std::string& text = std::get<std::string>(c.value);
+    if (text.empty()) return {};
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return {};
+    return fail(seen);
 }
 
 std::string Runner::dumpJson() const { return app::dumpJson(engine_); }

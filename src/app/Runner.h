@@ -56,6 +56,7 @@ public:
 
 private:
     RunResult expect(const Command& c);
+    RunResult expectOverlay(const Command& c) const;
     RunResult pointer(const Command& c);
     RunResult click(const Command& c);
     std::optional<vel::Vec2> windowPoint(vel::Vec2 world) const;

@@ -95,7 +95,9 @@ const CommandForm kCommandForms[] = {
     {"drag", Op::Drag, "drag NAME X Y"},
     {"click", Op::Click, "click NAME"},
     {"touches", Op::Touches, "touches N"},
+    {"key", Op::Key, "key Escape|Back"},
     {"solve", Op::Solve, "solve [N]"},
+    {"network", Op::Network, "network on|off"},
     {"mark", Op::Mark, "mark"},
     {"expect scene", Op::ExpectScene, "expect scene NAME"},
     {"expect pref", Op::ExpectPref, "expect pref KEY VALUE"},
@@ -105,9 +107,11 @@ const CommandForm kCommandForms[] = {
     {"expect active", Op::ExpectActive, "expect active NAME"},
     {"expect inactive", Op::ExpectInactive, "expect inactive NAME"},
     {"expect position", Op::ExpectPosition, "expect position NAME X Y [TOLERANCE]"},
+    {"expect angle", Op::ExpectAngle, "expect angle NAME DEGREES [TOLERANCE]"},
     {"expect log", Op::ExpectLog, "expect log TEXT (quote text with spaces)"},
     {"expect event", Op::ExpectEvent, "expect event NAME [FIELD VALUE]..."},
     {"expect sound", Op::ExpectSound, "expect sound CLIP"},
+    {"expect overlay", Op::ExpectOverlay, "expect overlay none|dialog|video|leaderboard [TEXT]"},
     {"screenshot", Op::Screenshot, "screenshot FILE"},
     {"dump", Op::Dump, "dump FILE"},
 };
@@ -224,6 +228,12 @@ bool parseLine(std::string_view text, int n, Command& out) {
             need(1);
             c.count = wholeNumber(0, "N", 0, 10);
             break;
+        case Op::Key:
+            need(1);
+            if (a[0].quoted || (a[0].text != "Escape" && a[0].text != "Back"))
+                throw bad("the key must be Escape or Back, is \"" + a[0].text + "\"");
+            c.name = a[0].text;
+            break;
         case Op::Solve:
             if (a.size() > 1) throw bad("needs at most 1 argument, has " + std::to_string(a.size()));
             c.count = a.empty() ? 1 : wholeNumber(0, "N", 1, 100);
@@ -265,6 +275,16 @@ bool parseLine(std::string_view text, int n, Command& out) {
             c.tolerance = kDefaultPositionTolerance;
             if (a.size() == 4) c.tolerance = number(3, "TOLERANCE", 0, vel::kWorldLimit);
             break;
+        case Op::ExpectAngle:
+            if (a.size() != 2 && a.size() != 3) throw bad("needs 2 or 3 arguments, has " + std::to_string(a.size()));
+            c.name = name(0);
+            c.x = number(1, "DEGREES");
+            c.tolerance = kDefaultAngleTolerance;
+            if (a.size() == 3) {
+                c.tolerance = number(2, "TOLERANCE");
+                if (c.tolerance < 0) throw bad("TOLERANCE must not be negative");
+            }
+            break;
         case Op::ExpectEvent:
             if (a.empty() || a.size() % 2 == 0) throw bad("needs an event name and FIELD VALUE pairs");
             c.name = name(0);
@@ -275,6 +295,22 @@ bool parseLine(std::string_view text, int n, Command& out) {
                               a[i + 1].text + "\"");
                 c.fields.push_back({a[i].text, v});
             }
+            break;
+        case Op::Network:
+            need(1);
+            if (a[0].quoted || (a[0].text != "on" && a[0].text != "off"))
+                throw bad("the network is on or off, not \"" + a[0].text + "\"");
+            c.count = a[0].text == "on";
+            break;
+        case Op::ExpectOverlay:
+            if (a.empty() || a.size() > 2) throw bad("needs 1 or 2 arguments, has " + std::to_string(a.size()));
+            if (a[0].quoted || (a[0].text != "none" && a[0].text != "dialog" && a[0].text != "video" &&
+                                a[0].text != "leaderboard"))
+                throw bad("the overlay is none, dialog, video or leaderboard, not \"" + a[0].text + "\"");
+            if (a[0].text == "none" && a.size() == 2) throw bad("no overlay has no text");
+            if (a.size() == 2 && a[1].text.empty()) throw bad("the text is empty");
+            c.name = a[0].text;
+            c.value = a.size() == 2 ? a[1].text : std::string();
             break;
         case Op::ExpectLog:
             need(1);

@@ -26,7 +26,9 @@ enum class Op {
     Drag,
     Click,
     Touches,
+    Key,
     Solve,
+    Network,
     Mark,
     ExpectScene,
     ExpectPref,
@@ -36,9 +38,11 @@ enum class Op {
     ExpectActive,
     ExpectInactive,
     ExpectPosition,
+    ExpectAngle,
     ExpectLog,
     ExpectEvent,
     ExpectSound,
+    ExpectOverlay,
     Screenshot,
     Dump,
 };
@@ -53,15 +57,15 @@ struct Command {
     Op op = Op::Mark;
     int line = 0;
     std::string source;  // the line as written, without its comment, for reports
-    std::string name;    // scene, object, button, pref key, state field, log text, clip, event or file
-    ScriptValue value;   // set/expect pref and state
+    std::string name;    // scene, object, button, pref key, state field, log text, clip, event, overlay kind or file
+    ScriptValue value;   // set/expect pref and state; the text of expect overlay ("" for none)
     float x = 0, y = 0;  // a world point
     float tolerance = 0;
     double seconds = 0;
-    int count = 0;  // frames, touches, the solution's number (from 1)
+    int count = 0;  // frames, touches, the solution's number (from 1), network on (1) or off (0)
     std::vector<EventField> fields;
 
-    bool isExpectation() const { return op >= Op::ExpectScene && op <= Op::ExpectSound; }
+    bool isExpectation() const { return op >= Op::ExpectScene && op <= Op::ExpectOverlay; }
 };
 
 /// A line that is not a valid command: names the line.
@@ -80,6 +84,8 @@ private:
 
 /// Default distance for `expect position` without a tolerance, in world units.
 constexpr float kDefaultPositionTolerance = 0.001f;
+/// Default difference for `expect angle` without a tolerance, in degrees.
+constexpr float kDefaultAngleTolerance = 0.01f;
 
 /// Checks every line of a script and returns its commands; throws ScriptError at the first bad line.
 std::vector<Command> parseScript(std::string_view text);

@@ -43,6 +43,10 @@ public:
     vel::TemplateRef shelf;
     vel::TemplateRef cPanel;
     vel::TemplateRef levelIntro;
+    /// The win's moment, when the last target reaches the goal: the jingle, and a burst of confetti
+    /// at each goal a target reached. Every level has them; a scene may name others or none ("").
+    vel::ClipRef clearJingle{"clear-jingle"};
+    vel::TemplateRef clearBurst{"Clear Burst"};
 
     static void describe(vel::Describe<LevelManager>& d);
 
@@ -55,14 +59,16 @@ public:
     const std::string& name() const { return levelName; }
     float runTime() const { return totalTime; }
     bool solved() const { return solvedLevel; }
+    /// The template of shelf slot `i` (0 to 9): `part0` ... `part9`.
+    const vel::TemplateRef& partTemplate(int i) const;
 
     static constexpr std::array<float, 10> kSlotPositions = {-5.81f, -4.51f, -3.21f, -1.91f, -0.63f,
                                                              0.66f,  1.96f,  3.25f,  4.55f,  5.85f};
     static constexpr float kClearDelay = 1.75f;
 
 private:
-    const vel::TemplateRef& partTemplate(int i) const;
     const vel::ClipRef* soundtrack(int n) const;
+    void celebrate();
 
     std::string levelName;
     float startTime = 0;

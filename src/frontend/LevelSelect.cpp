@@ -1,8 +1,10 @@
 #include "frontend/LevelSelect.h"
 
+#include "core/BackKey.h"
 #include "core/Scenes.h"
 #include "core/StoredKeys.h"
 #include "frontend/DontDestroyObject.h"
+#include "frontend/LevelSelectButton.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
@@ -18,6 +20,12 @@ void LevelSelect::start() {
     if (!source) return;
     source->setClip(soundtrack);
     source->play();
+}
+
+void LevelSelect::update() {
+    vel::GameObject* back = engine().find(LevelSelectButton::kBackToTitle);
+    LevelSelectButton* button = back ? back->getComponent<LevelSelectButton>() : nullptr;
+    if (button && core::takeBackKey()) button->click();
 }
 
 }  // namespace frontend

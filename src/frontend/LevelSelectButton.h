@@ -44,10 +44,12 @@ public:
 
     /// The level number in the button's name ("007" is 7); 0 when the name is not a number.
     int levelNumber() const;
+    /// What a click does (a release with no movement since the press); the back key clicks
+    /// "Levels-Top-Right" this way.
+    void click();
 
 private:
     void applyLevelLook();
-    void click();
     void LoadLevel();
 };
 

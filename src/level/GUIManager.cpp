@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/BackKey.h"
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
 #include "core/Scenes.h"
@@ -157,6 +158,10 @@ void GUIManager::IntroMusic() {
 }
 
 // ---- pause screen ----
+
+void GUIManager::update() {
+    if (gameObject().name == "Level Pause(Clone)" && core::takeBackKey()) PauseClickResume();
+}
 
 void GUIManager::PauseClickResume() {
     LevelManager::levelPaused = false;

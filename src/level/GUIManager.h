@@ -18,6 +18,8 @@ public:
     static void describe(vel::Describe<GUIManager>& d);
 
     void start() override;
+    /// On the pause screen, Esc or the back key resumes, as its Resume button does.
+    void update() override;
 
     // Intro screen.
     void IntroPlay();

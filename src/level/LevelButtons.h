@@ -20,10 +20,23 @@ public:
 
     bool handlesPointer() const override { return true; }
     void onPointerDown() override;
+    /// On the pause button: Esc or the back key during a run pauses, as a press on the button does.
+    void update() override;
+
+    /// The skip's confirmation dialog, as it stands.
+    static constexpr const char* kSkipTitle = "Unlock Next Level";
+    static constexpr const char* kSkipMessage =
+        "Would you like to watch a Reward Video and unlock next level?\nYou can replay this level later.\n\n"
+        "Internet connection is required.";
+    static constexpr float kLoadDelay = 0.15f;
 
 private:
     void StartStop();
     void Pause();
+    void Skip();
+    void RequestVideo();
+    void PrepareNextLevel();
+    void LoadNextLevel();
     void moveShelf(float dy);
     void showSprite(const vel::SpriteRef& sprite);
 

@@ -1,9 +1,12 @@
 #include "core/LevelManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/GameManager.h"
+#include "core/OneShot.h"
 #include "core/StoredKeys.h"
+#include "parts/Part.h"
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -47,7 +50,9 @@ void LevelManager::describe(vel::Describe<LevelManager>& d) {
         .field("canvasClear", &LevelManager::canvasClear)
         .field("shelf", &LevelManager::shelf)
         .field("cPanel", &LevelManager::cPanel)
-        .field("levelIntro", &LevelManager::levelIntro);
+        .field("levelIntro", &LevelManager::levelIntro)
+        .field("clearJingle", &LevelManager::clearJingle)
+        .field("clearBurst", &LevelManager::clearBurst);
     d.operation("DisplayCanvasClear", &LevelManager::DisplayCanvasClear);
 }
 
@@ -103,6 +108,8 @@ void LevelManager::awake() {
     // 8–10: the control panel and shelf, the coins' places, the per-level state.
     vel::GameObject* panel = e.instantiate(cPanel, {0, -1, 0});
     vel::GameObject* shelfObj = e.instantiate(shelf, {0, 0, -1});
+    // The shelf's brass plate names the level (a scene that is not a level leaves it plain).
+    if (levelName.size() <= 3) setText(shelfObj->findDescendant("Level Number"), std::to_string(levelNumber));
     const char* coinNames[] = {"Coin1(Clone)", "Coin2(Clone)", "Coin3(Clone)"};
     vel::Vec3* coinPositions[] = {&coin1Position, &coin2Position, &coin3Position};
     for (int i = 0; i < 3; ++i)
@@ -164,10 +171,44 @@ void LevelManager::fixedUpdate() {
         if (auto* ua = analytics(engine())) ua->LevelCompleted(coinsCollected, totalTime);
         levelCompleted = true;
         invoke("DisplayCanvasClear", kClearDelay);
+        celebrate();
     }
     if (levelReplay) {
         levelReplay = false;
         levelNumber = replayLevelNumber;
+    }
+}
+
+void LevelManager::celebrate() {
+    core::playOneShot(clearJingle, core::kClickVolume);
+    vel::Engine& e = engine();
+    // A data folder without the burst (a stand-in for tests, a mod) wins without confetti.
+    if (clearBurst.empty() || !e.loader().templateExists(clearBurst.name)) return;
+    std::vector<vel::GameObject*> goals = e.findAllWithTag("Goal");
+    if (goals.empty()) return;
+    // The goal each target that got there is nearest to (the one it touched); scene order throughout.
+    std::vector<vel::GameObject*> reached;
+    for (vel::GameObject* o : e.findAllWithTag("Part")) {
+        auto* part = o->getComponent<parts::Part>();
+        if (!part || !part->targetReached) continue;
+        vel::Vec3 at = o->transform().position();
+        vel::GameObject* nearest = nullptr;
+        float best = 0;
+        for (vel::GameObject* g : goals) {
+            vel::Vec3 d = g->transform().position() - at;
+            float d2 = d.x * d.x + d.y * d.y;
+            if (!nearest || d2 < best) {
+                nearest = g;
+                best = d2;
+            }
+        }
+        if (std::find(reached.begin(), reached.end(), nearest) == reached.end()) reached.push_back(nearest);
+    }
+    if (reached.empty()) reached.push_back(goals.front());  // a target that is not a part (a balloon)
+    float z = e.loader().templatePosition(clearBurst.name).z;
+    for (vel::GameObject* g : reached) {
+        vel::Vec3 p = g->transform().position();
+        e.instantiate(clearBurst, {p.x, p.y, z});
     }
 }
 

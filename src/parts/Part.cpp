@@ -5,6 +5,7 @@
 
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
+#include "guidance/RobotLevelIntro.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -12,14 +13,11 @@
 #include "platform/physics/AreaEffector2D.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-
-#if __has_include("guidance/RobotLevelIntro.h")
-#include "guidance/RobotLevelIntro.h"
-#endif
 
 namespace parts {
 
@@ -38,12 +36,8 @@ constexpr int kCountedLayerB = 17;  // counted while held; its end subtracts not
 
 // The robot host is optional in a level; it leaves once a part is pressed.
 void sendIntroRobotAway(vel::Engine& engine) {
-#if __has_include("guidance/RobotLevelIntro.h")
     if (vel::GameObject* robot = engine.find("Robot Level Intro"))
         if (auto* intro = robot->getComponent<guidance::RobotLevelIntro>()) intro->hideRobot = true;
-#else
-    (void)engine;
-#endif
 }
 }  // namespace
 
@@ -253,11 +247,13 @@ void Part::layOutFrames() {
 void Part::PartsControlSetup() {
     const float X = boundX + framePaddingX, Y = boundY + framePaddingY;
     const float k = kCornerWorldScale / scaleActive;
-    // The size a button shows right now, hidden or not: the layout must not depend on visibility.
-    auto measured = [](vel::GameObject& b) {
+    // A button's size in the part's own units at the scale k it is given here: the size it shows
+    // beside the placed part, hidden or not, flipped or not. (Measured in the world at the shelf
+    // scale, where this runs, it came out half as big and the buttons sat on the frame's corners.)
+    auto measured = [k](vel::GameObject& b) {
         auto* r = b.getComponent<vel::SpriteRenderer>();
-        Vec3 s = r ? r->bounds().size() : Vec3{};
-        return Vec2{s.x, s.y};
+        Vec2 s = r ? r->spriteSize() : Vec2{};
+        return Vec2{s.x * k, s.y * k};
     };
     if (vel::GameObject* b = child("Back2shelfX")) {
         Vec2 wh = measured(*b);
@@ -288,6 +284,7 @@ void Part::onPointerDown() {
         return;
 
     objectTouched = true;
+    countSceneryAtPress();
     vel::Transform& t = transform();
     Vec3 p = t.position();
     restZ = p.z;
@@ -490,6 +487,31 @@ void Part::countOverlapBegin(vel::Collider2D& other) {
         if (coin && !partLaunched) collisionCount += 1;
         if (c.layer == kCountedLayerA) collisionCount += 1;
     }
+}
+
+// Layer-13 touches begun before the hold were never counted, yet their ends subtract: a part that
+// started its hold in the ground or on a block could be dropped there. Counting them at the press,
+// as a touch begun during the hold would have been, keeps every end matched by its begin.
+void Part::countSceneryAtPress() {
+    if (collisionCount < 0) collisionCount = 0;  // what the next physics step would do anyway
+    vel::PhysicsWorld* world = engine().findSystem<vel::PhysicsWorld>();
+    if (!world) return;
+    std::vector<vel::Collider2D*> mine;
+    collectReportingColliders(gameObject(), mine);
+    for (vel::Collider2D* own : mine)
+        for (vel::Collider2D* other : world->triggerContacts(*own)) {
+            const vel::GameObject& c = other->gameObject();
+            if (c.layer == kCountedLayerA && !ownsObject(c) && c.tag != "PartControls") collisionCount += 1;
+        }
+}
+
+// The colliders whose contacts this part hears: its own, and its children's that ride on its body.
+void Part::collectReportingColliders(vel::GameObject& o, std::vector<vel::Collider2D*>& out) const {
+    for (vel::Collider2D* c : o.getComponents<vel::Collider2D>()) {
+        vel::Rigidbody2D* rb = c->attachedRigidbody();
+        if (&o == &gameObject() || (rb && &rb->gameObject() == &gameObject())) out.push_back(c);
+    }
+    for (auto& child : o.children()) collectReportingColliders(*child, out);
 }
 
 void Part::countOverlapEnd(vel::Collider2D& other) {

@@ -2,6 +2,7 @@
 // Every piece of a level's machine that can be placed, flipped, launched and put back: a shelf part
 // (made by level set-up from a part template, named "...(Clone)") or a fixed part of the scene.
 #include <cstdint>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -9,6 +10,8 @@
 
 namespace vel {
 class BoxCollider2D;
+class Collider2D;
+class GameObject;
 class CircleCollider2D;
 class PolygonCollider2D;
 class Rigidbody2D;
@@ -79,7 +82,7 @@ private:
 public:
     float soundDelayTime = 0.75f;
 private:
-    float partShelfEdgeY = -3.5f;
+    float partShelfEdgeY = kShelfEdgeY;
     vel::Vec3 offset;
     bool partUsed = false;
 public:
@@ -140,6 +143,7 @@ public:
     float effectorStartAngle() const { return initialEffectorForce; }
 
     static constexpr float kShelfBaseY = -4.278f;     // shelf height = shelfPadding + this
+    static constexpr float kShelfEdgeY = -3.5f;       // a drop at or below this y goes back to the shelf
     static constexpr float kLift = 2.1f;              // toward the viewer while held
     static constexpr float kHideLift = 100.0f;        // an unused shelf part is this far up during a run
     static constexpr float kTouchBoxWidth = 1.14f;    // world width of the grab area on the shelf
@@ -159,6 +163,8 @@ private:
     void retraceOutline();
     void countOverlapBegin(vel::Collider2D& other);
     void countOverlapEnd(vel::Collider2D& other);
+    void countSceneryAtPress();
+    void collectReportingColliders(vel::GameObject& o, std::vector<vel::Collider2D*>& out) const;
     bool awayFromShelfSpot() const;
     bool ownsObject(const vel::GameObject& obj) const;
     vel::Vec3 pointerWorld() const;

@@ -40,7 +40,7 @@ void TouchBox::showHighlight(const vel::BoxCollider2D& box, const Part& part) {
         vel::Vec3 world = transform().lossyScale();
         vel::Vec3 scale{box.size().x, world.y != 0 ? kOpeningHeight / world.y : 1, 1};
         vel::Vec3 lp = h->transform().localPosition();
-        vel::Vec3 at{box.offset().x, box.offset().y, lp.z};
+        vel::Vec3 at{box.offset().x, box.offset().y + (world.y != 0 ? kOpeningRise / world.y : 0), lp.z};
         if (!(h->transform().localScale() == scale)) h->transform().setLocalScale(scale);
         if (!(lp == at)) h->transform().setLocalPosition(at);
     }

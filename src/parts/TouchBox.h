@@ -13,8 +13,10 @@ class Part;
 
 class TouchBox final : public vel::Behaviour {
 public:
-    /// World height of the lit area behind a waiting part: a shelf cubby's opening.
-    static constexpr float kOpeningHeight = 1.0f;
+    /// World height of the lit area behind a waiting part: a shelf cubby's opening, whose centre
+    /// stands this much above the part's shelf spot (-4.02; the opening runs from -4.52 to -3.44).
+    static constexpr float kOpeningHeight = 1.08f;
+    static constexpr float kOpeningRise = 0.04f;
 
     void update() override;
 

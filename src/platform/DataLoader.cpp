@@ -21,8 +21,7 @@ const char* typeName(const Json& j) { return j.type_name(); }
 bool loadCheckFiles(const LoadContext& ctx) { return !ctx.dataDir.empty(); }
 
 // Every number that becomes a float: finite as a float and inside the world's range, so nothing
-// read from data can hand Box2D an infinity.
-// `list` is the vector or colour the number is part of, for the message.
+// read from data can hand Box2D an infinity. `list` is the vector or colour it is part of.
 float worldNumber(const Json& j, LoadContext& ctx, const Json* list = nullptr) {
     if (!j.is_number())
         ctx.fail(list ? "expected numbers in " + jsonExcerpt(*list) : std::string("expected a number, found ") + typeName(j));
@@ -306,6 +305,21 @@ Vec3 DataLoader::templatePosition(const std::string& name) {
         readField(root["position"], p, ctx);
     }
     return p;
+}
+
+float DataLoader::templateRotation(const std::string& name) {
+    const Json& root = templateJson(name)["object"];
+    if (!root.contains("rotation")) return 0;
+    LoadContext ctx{"templates/" + name + ".json", "", "rotation", dataDir_, nullptr};
+    const Json& r = root["rotation"];
+    float z = 0;
+    if (r.is_number()) {
+        readField(r, z, ctx);
+        return z;
+    }
+    Vec3 e;
+    readField(r, e, ctx);
+    return e.z;
 }
 
 std::unique_ptr<GameObject> DataLoader::buildInstance(const std::string& templateName, const std::string& file,

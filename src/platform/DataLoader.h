@@ -36,6 +36,8 @@ public:
     std::unique_ptr<GameObject> buildTemplate(const std::string& name);
     /// The local position written on a template's root object (0 where the file gives none).
     Vec3 templatePosition(const std::string& name);
+    /// The angle about z written on a template's root object (0 where the file gives none).
+    float templateRotation(const std::string& name);
 
 private:
     class BuildScope;

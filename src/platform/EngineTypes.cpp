@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIButton.h"
@@ -34,6 +35,7 @@ void registerEngineTypes(Registry& r) {
     r.add<UIImage>("UIImage");
     r.add<UIText>("UIText");
     r.add<UIButton>("UIButton");
+    r.add<ParticleBurst>("ParticleBurst");
     r.add<Animator>("Animator");
     // Sound.
     r.add<AudioSource>("AudioSource");

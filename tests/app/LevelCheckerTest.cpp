@@ -32,14 +32,15 @@ namespace {
 
 using core::LevelManager;
 
-// {BALL}, {COIN1}, {SOLUTION} are filled in by each case.
+// {BALL}, {COIN1}, {ADS}, {SOLUTION} are filled in by each case.
 const char* kLevel = R"json({"format": 1, "objects": [
  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
  {"name": "Level Manager", "components": [{"type": "LevelManager", "targets": 1, "goalText": "Roll the ball right.",
    "parts": 1, "part0": "Incline Right",
    "canvasClear": "Level Clear", "shelf": "Parts Shelf", "cPanel": "Control Panel", "levelIntro": "Level Intro"}]},
- {"name": "Ground", "layer": 13, "position": [0, -3.9, 3], "scale": [1.25, 3],
-  "components": [{"type": "SpriteRenderer", "sprite": "ground"}, {"type": "BoxCollider2D", "size": [18, 0.72]}]},
+ {ADS}
+ {"name": "Ground", "layer": 13, "position": [0, -3.9, 3], "scale": [1.3, 3],
+  "components": [{"type": "SpriteRenderer", "sprite": "ground"}, {"type": "BoxCollider2D", "size": [18, 0.05], "offset": [0, 0.335]}]},
  {"name": "Block", "layer": 13, "position": [-3, 0, 1],
   "components": [{"type": "SpriteRenderer", "sprite": "block-stone"}, {"type": "BoxCollider2D", "size": [1, 1]}]},
  {"name": "Goal Area", "tag": "Goal", "position": [4.0, -1.8, 0],
@@ -76,8 +77,10 @@ protected:
         vel::writeFile(data / "build-order.json", R"({"format": 1, "scenes": ["1"]})");
     }
 
-    void writeLevel(const std::string& solution, const std::string& ball = "0, 2.0", const std::string& coin1 = "0, 1.3") {
+    void writeLevel(const std::string& solution, const std::string& ball = "0, 2.0", const std::string& coin1 = "0, 1.3",
+                    bool ads = true) {
         std::string text = replaced(replaced(replaced(kLevel, "{BALL}", ball), "{COIN1}", coin1), "{SOLUTION}", solution);
+        text = replaced(text, "{ADS}", ads ? R"({"name": "AdsScripts", "components": [{"type": "AdsScripts"}]},)" : "");
         vel::writeFile(data / "scenes" / "1.json", text);
     }
 
@@ -99,11 +102,14 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
         std::string coin1 = "0, 1.3";
         int status = 1;
         std::vector<std::string> shown;
+        bool ads = true;
     };
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
         {"a winnable level", kGoodSolution, "0, 2.0", "0, 1.3", 0,
-         {"level 1: PASS", "bare: no clear in 30 s", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 4/4 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+        {"a coin under the panel of a 4:3 screen", kGoodSolution, "0, 2.0", "3.0, 4.2", 1,
+         {"level 1: FAIL", "shapes: 3/4 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
         {"a bare level that clears", kGoodSolution, "4.0, 1.0", "0, 1.3", 1,
          {"level 1: FAIL", "bare: the level clears with nothing placed"}},
         {"a drop onto scenery", solutionObject(R"("solutions": [{"placements": [{"part": "Incline Right", "at": [-3.0, 0.0]}]}])"),
@@ -122,9 +128,11 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
         {"an empty shelf slot", solutionObject(R"("solutions": [{"placements": [{"part": 4, "at": [0.4, 0.0]}]}])"), "0, 2.0",
          "0, 1.3", 1, {"placement 1: the shelf has no part in slot 4"}},
         {"no solution at all", "", "0, 2.0", "0, 1.3", 1, {"the level has no \"Solution\" object"}},
+        {"no ad controller", kGoodSolution, "0, 2.0", "0, 1.3", 1,
+         {"level 1: FAIL", "the level has no \"AdsScripts\" object"}, false},
     };
     for (const Case& c : cases) {
-        writeLevel(c.solution, c.ball, c.coin1);
+        writeLevel(c.solution, c.ball, c.coin1, c.ads);
         std::string output;
         EXPECT_EQ(check(output), c.status) << c.what << "\n" << output;
         for (const std::string& s : c.shown) EXPECT_NE(output.find(s), std::string::npos) << c.what << ": no \"" << s << "\" in\n" << output;

@@ -138,6 +138,8 @@ expect missing Board/Ghost
 expect position Peg 1.5 2
 expect position Twin 4 4        # the active one
 expect position Ball -2.0004 3 0.001
+expect angle Ball 45
+expect angle Ball -314.995 0.01  # the same tilt, read either way
 set pref TL 52
 set pref Volume 0.1
 set pref PreviousScene "UI02 Game Title"
@@ -164,7 +166,7 @@ expect event levelCompleted
 expect event levelCompleted coinsCollected 2 levelCompleted 3
 )");
     EXPECT_TRUE(r.ok()) << r.line << ": " << r.source << ": " << r.message;
-    EXPECT_EQ(runner->expectationsHeld(), 25);
+    EXPECT_EQ(runner->expectationsHeld(), 27);
     EXPECT_EQ(engine->time().frameCount, 31u);
     EXPECT_EQ(shared().coins, 3);
     EXPECT_EQ(shared().title, "Level 7");
@@ -196,6 +198,7 @@ TEST_F(RunnerTest, AFailedExpectationStopsTheRunAndSaysWhatWasSeen) {
         {"expect active Ghost", "no object named \"Ghost\""},
         {"expect inactive Board/Peg", "it is active"},
         {"expect position Peg 1.5 2.01", "it is at 1.5 2, 0.01 away"},
+        {"expect angle Ball 44.5 0.1", "it stands at 45 degrees, 0.5 off"},
         {"frames 1\nexpect log NOPE", "1 line since the mark:\n    PROBE START"},
         {"frames 1\nmark\nexpect log \"PROBE START\"", "0 lines since the mark"},
         {"wait 0.5\nexpect event levelCompleted coinsCollected 9",
@@ -390,6 +393,38 @@ TEST_F(RunnerPointerTest, WhileADialogIsUpOnlyItsButtonsCanBeClicked) {
     EXPECT_TRUE(r.ok()) << r.message;
     EXPECT_TRUE(answered);
     EXPECT_EQ(count(), 0);
+}
+
+TEST_F(RunnerPointerTest, OverlaysAreExpectedByKindAndTextAndTheVideosNetworkCanBeSwitched) {
+    auto ads = std::make_unique<vel::LocalAds>();
+    vel::LocalAds* a = ads.get();
+    vel::Services::install(std::move(ads));
+    RunResult r = play("expect overlay none\nexpect overlay dialog");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(r.message, "no overlay is up");
+
+    vel::DialogService& dialog = vel::Services::dialog();
+    dialog.create("Unlock Next Level", "Internet connection is required.");
+    dialog.addPositiveButton("YES", [] {});
+    dialog.show();
+    r = play("expect overlay dialog\nexpect overlay dialog \"connection is required\"\nexpect overlay dialog YES");
+    EXPECT_TRUE(r.ok()) << r.message;
+    r = play("expect overlay video");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(r.message, "the overlay is a dialog showing \"Unlock Next Level\", \"Internet connection is required.\", \"YES\"");
+    r = play("expect overlay dialog \"Rate\"");
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    ASSERT_TRUE(play("click YES\nframes 1").ok());
+
+    // Without a network the video only tries to load; the runner switches it back on.
+    a->initialize("4812056", false);
+    r = play("network off\nframes 40");
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_FALSE(a->online());
+    a->show("Rewarded_Android");
+    r = play("expect overlay video \"Loading video\"\nnetwork on");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_TRUE(a->online());
 }
 
 TEST_F(RunnerPointerTest, ScreenshotsShowTheScene) {

@@ -44,10 +44,19 @@ TEST(ScriptTest, CommandsTakeTheirArguments) {
     EXPECT_EQ(parseOne("wait 0.5").seconds, 0.5);
     EXPECT_EQ(parseOne("frames 0").count, 0);
     EXPECT_EQ(parseOne("touches 2").count, 2);
+    EXPECT_EQ(parseOne("key Escape").name, "Escape");
+    EXPECT_EQ(parseOne("key Back").op, Op::Key);
     EXPECT_EQ(parseOne("solve").count, 1);  // the level's first solution
     EXPECT_EQ(parseOne("solve 3").count, 3);
     EXPECT_EQ(parseOne("release\r").op, Op::Release);
     EXPECT_TRUE(parseOne("expect sound click").isExpectation());
+    EXPECT_EQ(parseOne("network off").count, 0);
+    EXPECT_EQ(parseOne("network on").count, 1);
+    c = parseOne("expect overlay video \"Reward in\"");
+    EXPECT_TRUE(c.isExpectation());
+    EXPECT_EQ(c.name, "video");
+    EXPECT_EQ(c.value, ScriptValue(std::string("Reward in")));
+    EXPECT_EQ(parseOne("expect overlay none").value, ScriptValue(std::string()));
     EXPECT_FALSE(parseOne("mark").isExpectation());
 }
 
@@ -94,6 +103,8 @@ TEST(ScriptTest, BadLinesAreNamedByNumberWithTheReason) {
         {"wait -1", "must not be negative"},
         {"frames 2.5", "N must be a whole number"},
         {"touches 11", "N must be a whole number from 0 to 10"},
+        {"key Space", "the key must be Escape or Back"},
+        {"key", "needs 1 argument, has 0"},
         {"press 1", "needs 2 arguments, has 1"},
         {"press 1 inf", "Y must be a number"},
         {"release now", "takes no arguments"},
@@ -110,6 +121,10 @@ TEST(ScriptTest, BadLinesAreNamedByNumberWithTheReason) {
         {"set pref TL", "needs 2 arguments, has 1"},
         {"solve 0", "N must be a whole number from 1"},
         {"solve 1 2", "needs at most 1 argument, has 2"},
+        {"network down", "the network is on or off"},
+        {"expect overlay popup", "none, dialog, video or leaderboard"},
+        {"expect overlay none \"YES\"", "no overlay has no text"},
+        {"expect overlay", "needs 1 or 2 arguments, has 0"},
         // Numbers are decimal, finite and within their range.
         {"wait 1e30", "SECONDS must be a number from 0 to 1000000"},
         {"wait 0x10", "SECONDS must be a number"},

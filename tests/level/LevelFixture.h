@@ -1,7 +1,7 @@
 #pragma once
 // Levels as the game ships them, in an engine of their own: a data folder that links the game's
 // templates, pictures, sounds and the rating prompt, and the level fixtures of tests/data/scenes
-// under level numbers ("Clear Level" as "7", "8" and "52"). Stand-ins for the level select and the
+// under level numbers ("Clear Level" as "7", "8", "51" and "52"). Stand-ins for the level select and the
 // stay-tuned screen. In-memory store with sound and music on, a recording audio device, local
 // services, a 1280 x 720 screen. Presses go through the engine's own pointer input.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/AppFrame.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/StoredKeys.h"
@@ -24,6 +25,7 @@
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
@@ -46,13 +48,13 @@ protected:
             fs::create_symlink(t.path(), data / "templates" / t.path().filename());
 
         fs::create_directory(data / "scenes");
-        for (const char* level : {"7", "8", "52"}) linkScene("Clear Level", level);
+        for (const char* level : {"7", "8", "51", "52"}) linkScene("Clear Level", level);
         linkScene("Clear Coin Pair", "Coin Pair");
         fs::create_symlink(game / "scenes" / "UI06 Rate.json", data / "scenes" / "UI06 Rate.json");
         vel::writeFile(data / "scenes" / "UI03 Levels.json", R"({"format": 1, "objects": [{"name": "Levels Stand-in"}]})");
         vel::writeFile(data / "scenes" / "UI05 StayTuned.json", R"({"format": 1, "objects": [{"name": "Stay Stand-in"}]})");
         vel::writeFile(data / "build-order.json",
-                       R"({"format": 1, "scenes": ["UI03 Levels", "7", "8", "52", "UI05 StayTuned", "UI06 Rate", "Coin Pair"]})");
+                       R"({"format": 1, "scenes": ["UI03 Levels", "7", "8", "51", "52", "UI05 StayTuned", "UI06 Rate", "Coin Pair"]})");
         fresh();
     }
 
@@ -119,6 +121,56 @@ private:
     void linkScene(const std::string& file, const std::string& as) {
         std::filesystem::create_symlink(testDataDir() / "scenes" / (file + ".json"), data / "scenes" / (as + ".json"));
     }
+};
+
+/// Levels with the outside services running as in the game: every frame starts with their update
+/// and their reports (the rewarded video, the dialog), and their overlays take the presses.
+class ServicedLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        serve();
+    }
+    /// A fresh app start with the services running.
+    void restart() {
+        fresh();
+        serve();
+    }
+    /// Opens a level, plays its intro and waits until the videos are loaded.
+    void openAndPlay(const std::string& level) {
+        open(level);
+        click("Play");
+        seconds(vel::LocalAds::kReadyDelay + 0.1);
+    }
+
+    vel::LocalAds& ads() { return static_cast<vel::LocalAds&>(vel::Services::ads()); }
+    vel::LocalDialog& dialog() { return static_cast<vel::LocalDialog&>(vel::Services::dialog()); }
+    vel::AudioSource& music() { return *object("BackgroundMusic").getComponent<vel::AudioSource>(); }
+    bool videoPlaying() { return ads().video() && ads().video()->phase == vel::LocalAds::Phase::Playing; }
+
+    /// Presses and releases the overlay's button with that label (a dialog's answer, the video's
+    /// Skip or Close) where a finger would, then runs the frame its report arrives in.
+    void pressOverlay(const std::string& label) {
+        auto view = vel::currentOverlay(vel::Screen::width(), vel::Screen::height());
+        if (!view) throw std::runtime_error("no overlay up for " + label);
+        for (const auto& b : view->buttons)
+            if (b.label == label) {
+                vel::Vec2 c = b.rect.center();
+                pressAt({c.x, static_cast<float>(vel::Screen::height()) - c.y});
+                release();
+                frames(1);
+                return;
+            }
+        throw std::runtime_error("the overlay has no button " + label);
+    }
+    /// Plays the video on screen to its end and closes it.
+    void watchToTheEnd() {
+        seconds(vel::LocalAds::kVideoLength + 0.1);
+        pressOverlay("Close");
+    }
+
+private:
+    void serve() { engine->system<app::AppFrame>(); }
 };
 
 }  // namespace test

@@ -45,15 +45,60 @@ protected:
     }
 };
 
-TEST_F(LevelRunTest, TwoTargetsCompleteOnlyWithTheSecondAndABouncingTargetCountsOnce) {
+// The moment of the win: in the physics step that sees the last target in, the clear jingle plays
+// once and confetti bursts from each goal a target reached; the clear still follows 1.75 s later,
+// after the confetti has gone.
+TEST_F(LevelRunTest, TheWinPlaysTheJingleAndBurstsConfettiAtEachGoalReached) {
     open("7");
+    playAndStart();
+    const double completed = runToCompletion();
+    ASSERT_EQ(played("clear-jingle"), 1u);
+    const vel::PlayedSound* jingle = nullptr;
+    for (const auto& p : audio->played())
+        if (p.clip == "clear-jingle") jingle = &p;
+    EXPECT_EQ(jingle->volume, 1.0f);
+    EXPECT_EQ(jingle->frame, engine->time().frameCount);  // in the frame that completed the level
+    std::vector<vel::Vec3> bursts;
+    for (vel::GameObject* r : engine->roots())
+        if (r->name == "Clear Burst(Clone)") bursts.push_back(r->transform().position());
+    ASSERT_EQ(bursts.size(), 2u);  // both baskets had a ball
+    for (const char* basket : {"Basket A", "Basket B"}) {
+        vel::Vec3 zone = object(basket).find("Goal Zone")->transform().position();
+        bool at = false;
+        for (vel::Vec3 b : bursts) at = at || (std::abs(b.x - zone.x) < 1e-4f && std::abs(b.y - zone.y) < 1e-4f);
+        EXPECT_TRUE(at) << basket;
+    }
+    seconds(LevelManager::kClearDelay - 0.05);
+    EXPECT_FALSE(find("Level Clear(Clone)"));
+    EXPECT_EQ(alive("Clear Burst(Clone)"), 0);  // gone before the clear screen comes up
+    seconds(0.1);
+    EXPECT_TRUE(find("Level Clear(Clone)"));
+    EXPECT_NEAR(now() - completed, LevelManager::kClearDelay, 0.06);
+    EXPECT_EQ(played("clear-jingle"), 1u);
+
+    // Silent with the sound switched off, like every one-shot; the confetti still flies.
+    click("Replay");
+    store->setInt(core::kSound, 0);
+    tap("CPanel Start");
+    runToCompletion();
+    EXPECT_EQ(played("clear-jingle"), 1u);
+    EXPECT_EQ(alive("Clear Burst(Clone)"), 2);
+}
+
+TEST_F(LevelRunTest, TwoTargetsCompleteOnlyWithTheSecondAndABouncingTargetCountsOnce) {
+    const double loaded = now();  // set-up runs as the scene loads
+    open("7");
+    seconds(2);  // the player reads the intro screen first: the run time counts it
     playAndStart();
     // Ball A drops into its basket, bounces out of the goal zone and falls back in, long before
     // Ball B arrives.
     int entriesA = 0;
     bool inA = false, bArrived = false, completedBeforeB = false;
-    while (now() < 2.5) {
+    double completedAt = 0;
+    const double started = now();
+    while (now() < started + 2.5) {
         frames(1);
+        if (LevelManager::levelCompleted && completedAt == 0) completedAt = now();
         bool nowIn = object("Ball A").transform().position().y < kBallAInZone;
         if (!bArrived) entriesA += nowIn && !inA;
         inA = nowIn;
@@ -76,7 +121,11 @@ TEST_F(LevelRunTest, TwoTargetsCompleteOnlyWithTheSecondAndABouncingTargetCounts
     EXPECT_EQ(done->fields[0], (std::pair<std::string, int32_t>{"levelCompleted", 7}));
     EXPECT_EQ(done->fields[1], (std::pair<std::string, int32_t>{"coinsCollected", 2}));
     EXPECT_EQ(done->fields[2].first, "totalTime");
-    EXPECT_EQ(done->fields[2].second, static_cast<int32_t>(std::nearbyint(manager().runTime())));
+    // From set-up to the completion, the intro screen's two seconds included; the completion is
+    // seen at the end of the frame whose physics step found it, within a frame of the step.
+    const double runTime = completedAt - loaded;
+    EXPECT_GT(runTime, 2.5);
+    EXPECT_NEAR(done->fields[2].second, runTime, 0.5 + 1.0 / 60);
     EXPECT_EQ(LevelManager::levelNumber, 7);
 
 }

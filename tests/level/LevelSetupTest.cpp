@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "level/LevelFixture.h"
 #include "platform/render/SpriteRenderer.h"
@@ -102,26 +103,39 @@ TEST_F(LevelSetupTest, RecordsWhoWeAreBeforeReportingTheStart) {
     EXPECT_FALSE(manager().solved());
 }
 
-TEST_F(LevelSetupTest, FitsTheControlPanelIntoTheCornerOfAWideScreen) {
-    // A screen twice as wide as high; a panel whose picture's bounds are 2 by 1.
-    vel::Screen::setSize(1440, 720);
-    openLevel("21", R"J(, "parts": 0)J");
-    EXPECT_FLOAT_EQ(LevelManager::screenHeight, 10);
-    EXPECT_FLOAT_EQ(LevelManager::screenWidth, 20);
-    vel::GameObject& panel = object("Control Panel(Clone)");
-    vel::Bounds b = panel.getComponent<vel::SpriteRenderer>()->bounds();
-    // What the shipped dock gives, and what a 2 x 1 panel would give: 10 - 1.82 + 1 and 5 - 1.2 + 0.5.
-    EXPECT_NEAR(panel.transform().position().x, 10 - 1.82f + b.extents.x, 1e-4);
-    EXPECT_NEAR(panel.transform().position().y, 5 - 1.2f + b.extents.y, 1e-4);
-    EXPECT_FLOAT_EQ(panel.transform().position().z, -4.1f);
-    panel.transform().setLocalScale({2.0f / b.size().x, 1.0f / b.size().y, 1});
-    b = panel.getComponent<vel::SpriteRenderer>()->bounds();
-    EXPECT_NEAR(10 - 1.82f + (b.center.x - b.min().x), 9.18f, 1e-4);
-    EXPECT_NEAR(5 - 1.2f + (b.center.y - b.min().y), 4.3f, 1e-4);
-    // The shelf's top stands 0.6 above the bottom of the screen.
-    vel::GameObject& shelf = object("Parts Shelf(Clone)");
-    EXPECT_NEAR(shelf.getComponent<vel::SpriteRenderer>()->bounds().max().y, -5 + 0.6f, 1e-4);
-    EXPECT_FLOAT_EQ(shelf.transform().position().x, -0.64f);
+TEST_F(LevelSetupTest, FitsTheControlPanelIntoTheTopRightCornerAndTheShelfToTheBottom) {
+    // A panel whose picture is 2 by 1: the shipped dock (1.74 by 1.14) scaled.
+    vel::writeFile(data / "templates" / "Panel Two By One.json", R"J({"format": 1, "object": {"name": "Panel Two By One",
+      "scale": [1.1494253, 0.877193], "components": [{"type": "SpriteRenderer", "sprite": "cpanel-dock"}]}})J");
+    struct Case {
+        int width, height;
+        const char* panel;
+        float x, y;  // worked out by hand: half the screen's width - 1.82 + half the panel's; 5 - 1.2 + half its height
+    };
+    const Case cases[] = {
+        {1440, 720, "Control Panel", 10 - 1.82f + 0.87f, 5 - 1.2f + 0.57f},              // 9.05, 4.37
+        {1024, 768, "Control Panel", 20.0f / 3 - 1.82f + 0.87f, 5 - 1.2f + 0.57f},       // 5.7167, 4.37
+        {1440, 720, "Panel Two By One", 9.18f, 4.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.panel);
+        vel::Screen::setSize(c.width, c.height);
+        std::string scene = levelScene(R"J(, "parts": 0)J");
+        scene.replace(scene.find(R"J("cPanel": "Control Panel")J"), 25, std::string(R"J("cPanel": ")J") + c.panel + "\"");
+        vel::writeFile(data / "scenes" / "21.json", scene);
+        open("21");
+        EXPECT_FLOAT_EQ(LevelManager::screenHeight, 10);
+        EXPECT_NEAR(LevelManager::screenWidth, 10.0f * c.width / c.height, 1e-5);
+        vel::Vec3 at = object(std::string(c.panel) + "(Clone)").transform().position();
+        EXPECT_NEAR(at.x, c.x, 1e-4);
+        EXPECT_NEAR(at.y, c.y, 1e-4);
+        EXPECT_FLOAT_EQ(at.z, -4.1f);
+        // The shelf's front board (0.84 high with its margin) has its top 0.6 above the screen's bottom.
+        vel::Vec3 shelf = object("Parts Shelf(Clone)").transform().position();
+        EXPECT_NEAR(shelf.y, -5 + 0.6f - 0.42f, 1e-4);
+        EXPECT_FLOAT_EQ(shelf.x, -0.64f);
+        EXPECT_FLOAT_EQ(shelf.z, -5);
+    }
 }
 
 TEST_F(LevelSetupTest, TheRobotHostStaysUnlessTheStoreRemovesIt) {
@@ -242,20 +256,31 @@ TEST_F(LevelTest, AFreshInstallStoresTheDefaultsAndASecondStartOnlyRewritesTheLe
     EXPECT_EQ(store->getInt("2"), 1);
 }
 
-TEST(FreshProcess, TheGameStartsPausedAndSignsInOnIos) {
-    vel::TempDir user;
-    std::string dir = user.path().string();
-    std::string cmd = std::string(VELLINOR_EXE) + " --headless --user-dir '" + dir + "' --platform ios --scene 1 --seconds 0 --dump '" +
-                      dir + "/d.json' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) {
+TEST(FreshProcess, TheGameStartsPausedAndSignsInOnIosOnly) {
+    struct Case {
+        const char* platform;
+        int stored;
+        bool signsIn;
+    };
+    for (Case c : {Case{"ios", 1, true}, Case{"android", 2, false}, Case{"other", 0, false}}) {
+        SCOPED_TRACE(c.platform);
+        vel::TempDir user;
+        std::string dir = user.path().string();
+        std::string cmd = std::string(VELLINOR_EXE) + " --headless --user-dir '" + dir + "' --platform " + c.platform +
+                          " --scene 1 --seconds 0 --dump '" + dir + "/d.json' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) {
+        }
+        EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+        nlohmann::json dump = nlohmann::json::parse(vel::readFile(std::filesystem::path(dir) / "d.json"));
+        EXPECT_EQ(dump["state"]["levelPaused"], true);
+        EXPECT_EQ(dump["prefs"]["platform"], c.stored);
+        bool signedIn = false;
+        for (const auto& line : dump["log"]) signedIn = signedIn || line["text"] == "Leaderboard: signed in as the local player";
+        EXPECT_EQ(signedIn, c.signsIn);
     }
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
-    std::string dump = vel::readFile(std::filesystem::path(dir) / "d.json");
-    EXPECT_NE(dump.find("\"levelPaused\": true"), std::string::npos) << dump.substr(0, 400);
-    EXPECT_NE(dump.find("\"platform\": 1"), std::string::npos);
 }
 
 }  // namespace

@@ -33,9 +33,17 @@ TEST_P(PartCatalogueTest, FitsItsSlotDropsLaunchesAndComesBack) {
     EXPECT_EQ(g.find("FlipButton") != nullptr, e.flips);
     for (const char* c : {"TouchBox", "Frame", "Frame Alert", "Back2shelfX"}) EXPECT_NE(g.find(c), nullptr) << c;
     // On the shelf it keeps clear of the slots beside it (1.3 apart) and of the edge, so a tap returns it.
-    Vec3 size = g.getComponent<vel::SpriteRenderer>()->bounds().size();
-    EXPECT_LE(size.x, 1.3f);
+    vel::Bounds b = g.getComponent<vel::SpriteRenderer>()->bounds();
+    EXPECT_LE(b.size().x, 1.3f);
     EXPECT_LE(p.shelfSpot().y, -3.5f);
+    // Its body (the picture less its 0.12 margins) shows whole in its cubby's opening, 1.19 wide
+    // from the front board's top at y -4.52 up to the cubby's top at -3.44, clear of the sides and
+    // the top, standing on its shelf spot a little below the opening's centre.
+    Vec3 body = b.size() - Vec3{0.24f, 0.24f, 0} * p.scalePassive;
+    EXPECT_LE(body.x, 1.19f - 2 * 0.06f);
+    EXPECT_LE(b.center.y + body.y * 0.5f, -3.44f - 0.06f);
+    EXPECT_GE(b.center.y - body.y * 0.5f, -4.52f);
+    EXPECT_NEAR(b.center.y, (-4.52f - 3.44f) * 0.5f, 0.05f);
 
     pressAt(p.shelfSpot());
     moveTo({2, 0.5f});

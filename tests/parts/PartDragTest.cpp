@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "parts/PartFixture.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -68,7 +69,7 @@ TEST_P(DropHeightTest, AtOrBelowTheShelfEdgeTheDropGoesBackToTheShelf) {
     const DropCase& c = GetParam();
     const std::string name = "Crate(Clone)";
     Vec2 down = windowPx(pos(name));
-    down = {std::round(down.x), std::round(down.y) - 1};  // a pixel above the centre: the offset is not zero
+    down = {std::round(down.x), std::round(down.y) - 2};  // two pixels above the centre: the offset is not zero
     pressPx(down);
     // Where the part lands is the pointer's world point plus the offset taken at the press; pick the
     // release pixel that puts the part's centre exactly at the height asked for.
@@ -365,6 +366,65 @@ TEST_F(PartDragTest, ASmallPartsAlertFrameLosesItsShortSides) {
     EXPECT_TRUE(object("Domino(Clone)").find("Frame Alert/Side Left")->activeInHierarchy());
     EXPECT_EQ(loggedCount("HERE"), 2);
     release();
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+using vel::Vec2;
+
+// Holds that begin already touching scenery on layer 13: a crate waiting on the shelf inside a ground
+// that reaches down behind it, and a placed crate that a pillar was moved onto.
+class PartSceneryAtPressTest : public PartTest {};
+
+TEST_F(PartSceneryAtPressTest, ATouchPresentAtThePressCountsUntilItEnds) {
+    struct Case {
+        const char* what;
+        bool placedFirst;         // placed at (-2, 1), then the pillar moved onto it
+        std::vector<Vec2> path;   // where the finger takes it
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"from the shelf into the ground", false, {{0, -3.2f}}, false},
+        {"from the shelf along the ground and up onto the pillar", false, {{2, -3.0f}, {2, -1.0f}}, false},
+        {"from the shelf out of the ground into the air", false, {{-2, 1}}, true},
+        {"placed, on the pillar moved onto it", true, {{-1.9f, 1.3f}}, false},
+        {"placed, off the pillar moved onto it", true, {{-4, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("Parts Ground");
+        frames(2);  // a physics step has seen the crate in the ground
+        Part& p = part("Crate(Clone)");
+        Vec2 home = p.shelfSpot();
+        if (c.placedFirst) {
+            drag("Crate(Clone)", {-2, 1});
+            ASSERT_TRUE(p.isUsed());
+            home = {-2, 1};
+            object("Pillar").transform().setPosition({-2, 1, 2});
+            frames(3);
+        }
+        press("Crate(Clone)");
+        for (Vec2 to : c.path) moveTo(to);
+        frames(2);
+        EXPECT_EQ(p.alertShown(), !c.accepted);
+        release();
+        frames(2);
+        if (c.accepted) {
+            EXPECT_NEAR(pos("Crate(Clone)").x, c.path.back().x, 1e-3);
+            EXPECT_NEAR(pos("Crate(Clone)").y, c.path.back().y, 1e-3);
+            EXPECT_TRUE(p.isUsed());
+        } else {
+            EXPECT_NEAR(pos("Crate(Clone)").x, home.x, 1e-4);
+            EXPECT_NEAR(pos("Crate(Clone)").y, home.y, 1e-4);
+            EXPECT_EQ(p.isUsed(), c.placedFirst);
+        }
+        EXPECT_EQ(p.collisionCount, 0);
+        EXPECT_FALSE(p.alertShown());
+    }
 }
 
 }  // namespace

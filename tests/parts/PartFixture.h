@@ -39,11 +39,11 @@ protected:
         for (const char* link : {"sprites", "sounds", "music", "templates", "animations"})
             if (fs::exists(game / link)) fs::create_symlink(game / link, data / link);
         fs::create_directory(data / "scenes");
-        for (const char* scene : {"Parts Shelf", "Parts Run"}) {
+        for (const char* scene : {"Parts Shelf", "Parts Run", "Parts Ground"}) {
             std::string file = std::string(scene) + ".json";
             fs::create_symlink(testDataDir() / "scenes" / file, data / "scenes" / file);
         }
-        vel::writeFile(data / "build-order.json", R"({"format": 1, "scenes": ["Parts Shelf", "Parts Run"]})");
+        vel::writeFile(data / "build-order.json", R"({"format": 1, "scenes": ["Parts Shelf", "Parts Run", "Parts Ground"]})");
 
         vel::Prefs::use(&store);
         vel::Audio::use(&audio);

@@ -130,6 +130,36 @@ TEST_F(PartFlipTest, VerticalFlipsBringTheButtonsBackWhereTheyWere) {
     EXPECT_EQ(p.vFlip(), 1);
 }
 
+// The buttons stand beyond the frame's right-hand corners and leave their vertices in sight, on
+// the part as placed and on the part flipped (when the top-right corner hangs in the open).
+TEST_F(PartFlipTest, TheButtonsLeaveTheRightHandCornersInSightBeforeAndAfterAFlip) {
+    const std::string inc = "Incline Left(Clone)";
+    place(inc, {0, 0.5f});
+    auto cornerAt = [&](bool top) {
+        // The right-hand corners on screen: L under an unmirrored part, R under a mirrored one.
+        bool mirrored = object(inc).transform().localScale().x < 0;
+        std::string name = std::string(mirrored ? "Frame/R" : "Frame/L") + (top ? "T" : "B");
+        return child(inc, name.c_str()).transform().position().xy();
+    };
+    auto clearance = [&](const char* button, bool top) {
+        vel::GameObject& b = child(inc, button);
+        float radius = b.getComponent<vel::SpriteRenderer>()->spriteSize().x * 0.5f * b.transform().lossyScale().x;
+        Vec2 d = b.transform().position().xy() - cornerAt(top);
+        // The corner's ink reaches 0.07 of its picture (at the corner's world scale of 0.9) past the vertex.
+        return std::sqrt(d.x * d.x + d.y * d.y) - radius - 0.07f * 0.9f;
+    };
+    for (int hFlip : {1, -1}) {
+        SCOPED_TRACE(hFlip);
+        ASSERT_EQ(part(inc).hFlip(), hFlip);
+        EXPECT_GT(clearance("Back2shelfX", true), 0.0f);
+        EXPECT_GT(clearance("FlipButton", false), 0.0f);
+        EXPECT_GT(child(inc, "Back2shelfX").transform().position().x, cornerAt(true).x);
+        EXPECT_GT(child(inc, "Back2shelfX").transform().position().y, cornerAt(true).y);
+        pressFlip(inc);
+        seconds(0.3);
+    }
+}
+
 TEST_F(PartFlipTest, TheFlipButtonShowsThePictureOfItsPartsFlip) {
     struct Case {
         bool h, v;

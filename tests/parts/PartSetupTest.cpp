@@ -140,8 +140,9 @@ TEST_F(PartSetupTest, ButtonsStandBeyondTheFrameCornersAtPositiveX) {
     frames(1);
     vel::GameObject& g = p.gameObject();
     const float X = 2.0f - 0.98f, Y = 1.2f - 0.588f;
-    // Measured at set-up, when the part stands at its shelf scale.
-    float w = g.find("Back2shelfX")->getComponent<vel::SpriteRenderer>()->spriteSize().x * 0.9f * 0.5f;
+    // Measured as the button shows beside the placed part (its picture at k = 0.9), not at the
+    // shelf scale the part has while this runs.
+    float w = g.find("Back2shelfX")->getComponent<vel::SpriteRenderer>()->spriteSize().x * 0.9f;
     Vec3 x = g.find("Back2shelfX")->transform().localPosition();
     Vec3 f = g.find("FlipButton")->transform().localPosition();
     EXPECT_NEAR(x.x, X + w / 2 + 0.25f, 1e-4);

@@ -16,6 +16,8 @@ constexpr int kMouseTouch = 0;  // the mouse is touch 0; fingers count from 1
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* error) {
     std::unique_ptr<GameWindow> w(new GameWindow());
+    // On Android the back key would close the app; the game answers it itself (as AC Back).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -79,7 +81,11 @@ bool GameWindow::pumpEvents(PointerInput& input) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+                // Esc on a desktop; the Android back key arrives as AC Back.
+                if (e.key.keysym.sym == SDLK_ESCAPE) input.keyDown(Key::Escape);
+                if (e.key.keysym.sym == SDLK_AC_BACK) input.keyDown(Key::Back);
                 break;
             // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID: those are taken as touches.
             case SDL_MOUSEBUTTONDOWN:

@@ -26,9 +26,103 @@ std::string num(float v) {
     return b;
 }
 
+// The overlays' panel, drawn like the game's screen panel (data/sprites/panel.svg) at any size:
+// a cream field under a striped blue header band, 110 reference pixels high, that holds the title.
+std::string panelSvg(int w, int h, float u) {
+    const float stroke = 6 * u, half = stroke * 0.5f;
+    const float x0 = half, y0 = half, bw = w - 6 * u - stroke, bh = h - 8 * u - stroke;
+    const float r = std::min({22 * u, bw * 0.5f, bh * 0.5f});
+    const float band = std::min(kPanelHeader * u, bh * 0.5f);
+    const float right = x0 + bw, bottom = y0 + bh, hb = y0 + band;
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+    s += "<defs>"
+         "<linearGradient id=\"f\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"#FFF6E5\"/>"
+         "<stop offset=\"1\" stop-color=\"#F9E6CA\"/></linearGradient>"
+         "<linearGradient id=\"b\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"#5B90E5\"/>"
+         "<stop offset=\"1\" stop-color=\"#2A5BB0\"/></linearGradient>"
+         "<linearGradient id=\"d\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"#2B2340\" "
+         "stop-opacity=\"0.16\"/><stop offset=\"1\" stop-color=\"#2B2340\" stop-opacity=\"0\"/></linearGradient></defs>";
+    auto rect = [&](float x, float y, float rw, float rh, float rr, const std::string& attrs) {
+        s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(rw) + "\" height=\"" + num(rh) +
+             "\" rx=\"" + num(rr) + "\" ry=\"" + num(rr) + "\" " + attrs + "/>";
+    };
+    rect(x0 + 6 * u, y0 + 8 * u, bw, bh, r, "fill=\"#000000\" fill-opacity=\"0.18\"");
+    rect(x0, y0, bw, bh, r, "fill=\"url(#f)\"");
+    // The header band: rounded at the top only, with a darker rim along its lower edge.
+    s += "<path d=\"M " + num(x0 + r) + " " + num(y0) + " L " + num(right - r) + " " + num(y0) + " A " + num(r) + " " +
+         num(r) + " 0 0 1 " + num(right) + " " + num(y0 + r) + " L " + num(right) + " " + num(hb) + " L " + num(x0) +
+         " " + num(hb) + " L " + num(x0) + " " + num(y0 + r) + " A " + num(r) + " " + num(r) + " 0 0 1 " +
+         num(x0 + r) + " " + num(y0) + " Z\" fill=\"url(#b)\"/>";
+    rect(x0 + half, hb - 10 * u, bw - stroke, 10 * u, 0, "fill=\"#2A5BB0\"");
+    for (float sx = x0 + 40 * u; sx < right - 20 * u; sx += 34 * u) {
+        float top = y0 + 14 * u, low = hb - 12 * u, lean = 30 * u;
+        s += "<path d=\"M " + num(sx) + " " + num(top) + " L " + num(sx + 14 * u) + " " + num(top) + " L " +
+             num(sx + 14 * u - lean) + " " + num(low) + " L " + num(sx - lean) + " " + num(low) +
+             " Z\" fill=\"#FFFFFF\" fill-opacity=\"0.07\"/>";
+    }
+    rect(x0 + half, hb + 2 * u, bw - stroke, 16 * u, 0, "fill=\"url(#d)\"");
+    s += "<line x1=\"" + num(x0 + half) + "\" y1=\"" + num(hb) + "\" x2=\"" + num(right - half) + "\" y2=\"" + num(hb) +
+         "\" stroke=\"#2B2340\" stroke-width=\"" + num(5 * u) + "\"/>";
+    // The light along the band's top-left edge, the two rivets and the field's pressed-in line.
+    s += "<path d=\"M " + num(x0 + 9 * u) + " " + num(y0 + band * 0.55f) + " L " + num(x0 + 9 * u) + " " +
+         num(y0 + 15 * u) + " A " + num(6 * u) + " " + num(6 * u) + " 0 0 1 " + num(x0 + 15 * u) + " " +
+         num(y0 + 9 * u) + " L " + num(right - 20 * u) + " " + num(y0 + 9 * u) +
+         "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"" + num(6 * u) +
+         "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-opacity=\"0.35\"/>";
+    for (float cx : {x0 + 26 * u, right - 26 * u})
+        s += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(y0 + band * 0.5f) + "\" r=\"" + num(7 * u) +
+             "\" fill=\"#82AAEB\" stroke=\"#2B2340\" stroke-width=\"" + num(3 * u) + "\"/>";
+    rect(x0 + 22 * u, hb + 20 * u, bw - 44 * u, bottom - hb - 42 * u, 10 * u,
+         "fill=\"none\" stroke=\"#EACFB2\" stroke-width=\"" + num(3 * u) + "\"");
+    rect(x0, y0, bw, bh, r, "fill=\"none\" stroke=\"#2B2340\" stroke-width=\"" + num(stroke) + "\" stroke-linejoin=\"round\"");
+    return s + "</svg>";
+}
+
 // The overlays' panels, rows and buttons, in the house style (ink outline, rounded corners, soft
 // shadow down-right, light from the top left), drawn to fill a w × h pixel box.
+// A rank's badge: a gold disc with its dark gold rim, lit from the top left, on its soft shadow.
+std::string rankBadgeSvg(int w, int h, float u) {
+    float stroke = 6 * u;
+    float r = std::max(1.0f, std::min(w - 6 * u, h - 8 * u) * 0.5f - stroke * 0.5f);
+    float cx = stroke * 0.5f + r, cy = stroke * 0.5f + r;
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+    auto circle = [&](float x, float y, float rr, const std::string& attrs) {
+        s += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(rr) + "\" " + attrs + "/>";
+    };
+    circle(cx + 6 * u, cy + 8 * u, r + stroke * 0.5f, "fill=\"#000000\" fill-opacity=\"0.18\"");
+    circle(cx, cy, r, "fill=\"#E09B1A\"");
+    circle(cx - r * 0.06f, cy - r * 0.1f, r * 0.82f, "fill=\"#FFC93C\"");
+    circle(cx - r * 0.3f, cy - r * 0.38f, r * 0.16f, "fill=\"#FFFFFF\" fill-opacity=\"0.35\"");
+    circle(cx, cy, r, "fill=\"none\" stroke=\"#2B2340\" stroke-width=\"" + num(stroke) + "\"");
+    s += "</svg>";
+    return s;
+}
+
 std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
+    if (style == ShapeStyle::Panel) return panelSvg(w, h, u);
+    if (style == ShapeStyle::RankBadge) return rankBadgeSvg(w, h, u);
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+    auto rect = [&](float x, float y, float rw, float rh, float rr, const std::string& attrs) {
+        s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(rw) + "\" height=\"" + num(rh) +
+             "\" rx=\"" + num(rr) + "\" ry=\"" + num(rr) + "\" " + attrs + "/>";
+    };
+    if (style == ShapeStyle::Track || style == ShapeStyle::Bar || style == ShapeStyle::Badge) {
+        // Flat pills laid over the video's picture: they must not look like parts of the game.
+        float r = std::min(w, h) * 0.5f;
+        if (style == ShapeStyle::Track) {
+            rect(0, 0, w, h, r, "fill=\"#FFFFFF\" fill-opacity=\"0.28\"");
+        } else if (style == ShapeStyle::Bar) {
+            rect(0, 0, w, h, r, "fill=\"#E09B1A\"");
+            rect(0, 0, w, h * 0.72f, r * 0.72f, "fill=\"#FFC93C\"");
+            if (w > 2 * r) rect(r * 0.6f, h * 0.16f, w - r * 1.2f, h * 0.2f, h * 0.1f, "fill=\"#FFFFFF\" fill-opacity=\"0.45\"");
+        } else {
+            rect(0, 0, w, h, std::min(r, 22 * u), "fill=\"#2B2340\" fill-opacity=\"0.62\"");
+        }
+        return s + "</svg>";
+    }
     float stroke = (style == ShapeStyle::Row ? 3 : 6) * u;
     float sx = 6 * u, sy = 8 * u;
     float half = stroke * 0.5f;
@@ -40,16 +134,12 @@ std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
         case ShapeStyle::Row: face = "#FFFFFF"; dark = "#EFE6D4"; break;
         case ShapeStyle::ButtonGo: face = pressed ? "#2E9D68" : "#4CC38A"; dark = "#2E9D68"; break;
         case ShapeStyle::ButtonBlue: face = pressed ? "#2A5BB0" : "#3E7CE0"; dark = "#2A5BB0"; break;
+        case ShapeStyle::ButtonRed: face = pressed ? "#AD3D49" : "#E5484D"; dark = "#AD3D49"; break;
+        default: break;
     }
-    bool button = style == ShapeStyle::ButtonGo || style == ShapeStyle::ButtonBlue;
+    bool button = style == ShapeStyle::ButtonGo || style == ShapeStyle::ButtonBlue || style == ShapeStyle::ButtonRed;
     // A pressed button sinks onto its shadow.
     float px = pressed ? sx * 0.5f : 0, py = pressed ? sy * 0.5f : 0;
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-                    std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
-    auto rect = [&](float x, float y, float rw, float rh, float rr, const std::string& attrs) {
-        s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(rw) + "\" height=\"" + num(rh) +
-             "\" rx=\"" + num(rr) + "\" ry=\"" + num(rr) + "\" " + attrs + "/>";
-    };
     if (style != ShapeStyle::Row && !pressed)
         rect(half + sx, half + sy, bw, bh, r, "fill=\"#000000\" fill-opacity=\"0.18\"");
     float x = half + px, y = half + py;

@@ -1,5 +1,5 @@
 #pragma once
-// What behaviours read about the pointer and the fingers on the screen during a frame.
+// What behaviours read about the pointer, the fingers on the screen and the keys during a frame.
 //
 // Read positions are in screen pixels with the origin at the BOTTOM-left and y going up, the same
 // space Camera::screenToWorld takes, so a finger moving up has a positive deltaPosition.y.
@@ -9,6 +9,9 @@
 namespace vel {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+/// The keys the game answers: Escape on a keyboard, and Back, the Android back key (SDL's AC Back).
+enum class Key { Escape, Back };
 
 struct Touch {
     int fingerId = 0;
@@ -32,6 +35,12 @@ public:
     /// True when the pointer is over a raycast-target element of an interface canvas, or an
     /// overlay (dialog, leaderboard) covers the screen.
     static bool isPointerOverInterface();
+    /// Whether `key` went down this frame and no behaviour has taken the press yet. While an overlay
+    /// (dialog, leaderboard) covers the screen, keys reach no behaviour, as presses do not.
+    static bool keyPressed(Key key);
+    /// Takes this frame's press of `key`: true once, so one press acts in one place (the pause
+    /// button that opens the pause screen, not also the screen it opened).
+    static bool takeKeyPress(Key key);
 };
 
 }  // namespace vel

@@ -52,6 +52,19 @@ void PointerInput::pointerDown(int touchId, Vec2 px) { queue_.push_back({Kind::D
 void PointerInput::pointerMove(int touchId, Vec2 px) { queue_.push_back({Kind::Move, touchId, px}); }
 void PointerInput::pointerUp(int touchId, Vec2 px) { queue_.push_back({Kind::Up, touchId, px}); }
 void PointerInput::setExtraTouches(int n) { extra_ = std::max(0, n); }
+void PointerInput::keyDown(Key key) { queue_.push_back({Kind::KeyDown, static_cast<int>(key), {}}); }
+
+namespace {
+unsigned keyBit(Key key) { return 1u << static_cast<unsigned>(key); }
+}  // namespace
+
+bool PointerInput::keyPressed(Key key) const { return (keysPressed_ & keyBit(key)) != 0; }
+
+bool PointerInput::takeKeyPress(Key key) {
+    if (!keyPressed(key)) return false;
+    keysPressed_ &= ~keyBit(key);
+    return true;
+}
 
 Vec2 PointerInput::toReadSpace(Vec2 px) const { return {px.x, static_cast<float>(Screen::height()) - px.y}; }
 
@@ -94,6 +107,7 @@ void PointerInput::pointerPhase() {
     }
     bool heldBefore = primary_ >= 0;
     pressedThisFrame_ = false;
+    keysPressed_ = 0;  // a press lasts the frame it came in
 
     std::vector<Event> events;
     events.swap(queue_);  // handlers may feed more; those wait for the next frame
@@ -119,6 +133,10 @@ void PointerInput::pointerPhase() {
                 if (f) f->position = p;
                 // The mouse moves without a button too: the pointer follows it when nothing is held.
                 if (e.id == primary_ || (primary_ < 0 && !f)) pointer_ = p;
+                break;
+            case Kind::KeyDown:
+                // An overlay holds the input: the keys go to it (it answers none) as presses do.
+                if (!currentOverlay(Screen::width(), Screen::height())) keysPressed_ |= keyBit(static_cast<Key>(e.id));
                 break;
             case Kind::Up:
                 if (!f) break;
@@ -246,5 +264,11 @@ Touch Input::touch(int index) { return input() ? input()->touch(index) : Touch{}
 Vec2 Input::pointerPosition() { return input() ? input()->pointerPosition() : Vec2{}; }
 bool Input::pointerHeld() { return input() && input()->pointerHeld(); }
 bool Input::isPointerOverInterface() { return input() && input()->pointerOverInterface(); }
+bool Input::keyPressed(Key key) { return input() && input()->keyPressed(key); }
+bool Input::takeKeyPress(Key key) {
+    Engine* e = Engine::current();
+    PointerInput* in = e ? e->findSystem<PointerInput>() : nullptr;
+    return in && in->takeKeyPress(key);
+}
 
 }  // namespace vel

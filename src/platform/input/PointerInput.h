@@ -1,6 +1,6 @@
 #pragma once
-// Pointer and touch input: fed by the window (or the automation runner) as events in window
-// pixels, origin top-left; queued, and dispatched in the engine's pointer phase.
+// Pointer, touch and key input: fed by the window (or the automation runner) as events in window
+// pixels, origin top-left, and key presses; queued, and dispatched in the engine's pointer phase.
 //
 // A press goes to an overlay when one is up (dialog, leaderboard), else to the front-most
 // interface button under the pointer, else to the front-most enabled collider under it (smallest
@@ -28,6 +28,7 @@ public:
     void pointerMove(int touchId, Vec2 screenPx);
     void pointerUp(int touchId, Vec2 screenPx);
     void setExtraTouches(int n);                    // simulated fingers beyond the real ones
+    void keyDown(Key key);                          // a key went down (repeats are not fed)
 
     /// Objects with colliders under a world point, in creation order. By default the physics
     /// world's colliders (enabled ones, triggers included); tests may put in their own, and
@@ -41,6 +42,8 @@ public:
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return primary_ >= 0; }
     bool pointerOverInterface() const;
+    bool keyPressed(Key key) const;
+    bool takeKeyPress(Key key);
     /// The object that took the held press, or nullptr.
     GameObject* pressedObject() const { return pressed_.get(); }
     /// The overlay button held down (OverlayButtonId), or 0.
@@ -49,10 +52,10 @@ public:
     void pointerPhase() override;
 
 private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, KeyDown };
     struct Event {
         Kind kind;
-        int id;
+        int id;  // the touch id, or the Key
         Vec2 px;
     };
     struct Finger {
@@ -80,6 +83,7 @@ private:
     ObjectRef pressed_;          // the world object that took the press
     ObjectRef buttonObject_;     // the interface button that took it
     int overlayPressed_ = 0;
+    unsigned keysPressed_ = 0;  // a bit per Key pressed this frame and not yet taken
     WorldHitTest hitTest_;
 };
 

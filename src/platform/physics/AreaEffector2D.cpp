@@ -1,5 +1,6 @@
 #include "platform/physics/AreaEffector2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -12,6 +13,11 @@ void AreaEffector2D::describe(Describe<AreaEffector2D>& d) {
     d.field("forceAngle", &AreaEffector2D::forceAngle);
     d.field("useGlobalAngle", &AreaEffector2D::useGlobalAngle);
     d.field("forceMagnitude", &AreaEffector2D::forceMagnitude);
+    d.field("layers", &AreaEffector2D::layers);
+}
+
+bool AreaEffector2D::affectsLayer(int layer) const {
+    return layers.empty() || std::find(layers.begin(), layers.end(), layer) != layers.end();
 }
 
 Vec2 AreaEffector2D::worldForce() const {

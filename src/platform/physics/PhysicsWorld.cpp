@@ -658,7 +658,9 @@ void PhysicsWorld::applyEffectors() {
                                : &p.b->gameObject() == &e->gameObject() ? p.b
                                                                         : nullptr;
             if (!area || !area->isTrigger_ || !area->inSim_) continue;
-            BodyLink* l = (area == p.a ? p.b : p.a)->link_;
+            Collider2D* other = area == p.a ? p.b : p.a;
+            if (!e->affectsLayer(other->gameObject().layer)) continue;
+            BodyLink* l = other->link_;
             if (l && l != area->link_ && l->rigidbody && l->body && l->body->GetType() == b2_dynamicBody &&
                 std::find(hit.begin(), hit.end(), l) == hit.end())
                 hit.push_back(l);
@@ -974,6 +976,15 @@ std::vector<Collider2D*> PhysicsWorld::query(const b2Shape& shape, const b2Trans
     world_->QueryAABB(&q, box);
     sortByCreation(q.found);
     return q.found;
+}
+
+std::vector<Collider2D*> PhysicsWorld::triggerContacts(const Collider2D& c) const {
+    std::vector<Collider2D*> out;
+    for (const Pair& p : pairs_) {
+        if (p.a == &c) out.push_back(p.b);
+        else if (p.b == &c) out.push_back(p.a);
+    }
+    return out;
 }
 
 std::vector<Collider2D*> PhysicsWorld::collidersAtPoint(Vec2 worldPoint) {

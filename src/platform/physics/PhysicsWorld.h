@@ -97,6 +97,9 @@ public:
     /// creation order.
     std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);
     std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0);
+    /// The colliders in a trigger contact with `c` as the last step left them (begun and not yet
+    /// ended), in the order of the pairs' creation.
+    std::vector<Collider2D*> triggerContacts(const Collider2D& c) const;
 
     /// Brings Box2D up to date with transforms moved by hand (cheap when none moved). Queries and
     /// the step call it; a behaviour never needs to.

@@ -9,8 +9,12 @@
 
 namespace vel {
 
-/// The house-style shapes of the overlays (dialog, leaderboard), drawn by the painter at any size.
-enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue };
+/// The house-style shapes of the overlays (dialog, leaderboard, video), drawn by the painter at any
+/// size. Track, Bar and Badge are flat pills for the video's controls: no outline, no shadow;
+/// RankBadge is the leaderboard's gold disc under a rank.
+enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, ButtonRed, Track, Bar, Badge, RankBadge };
+/// A Panel's blue header band, which holds the title, in reference pixels from its top edge.
+constexpr float kPanelHeader = 110;
 
 struct DrawItem {
     enum class Kind { Sprite, Text, Shape, Fill };

@@ -17,4 +17,20 @@ void readField(const Json& j, TextAlign& out, LoadContext& ctx) {
         ctx.fail("expected \"left\", \"center\" or \"right\", found \"" + s + "\"");
 }
 
+std::string TextFormat::apply(const std::string& text) const {
+    if (pattern.empty() || text.empty()) return text;
+    std::string out = pattern;
+    out.replace(out.find("{}"), 2, text);
+    return out;
+}
+
+void readField(const Json& j, TextFormat& out, LoadContext& ctx) {
+    std::string s;
+    readField(j, s, ctx);
+    size_t at = s.find("{}");
+    if (at == std::string::npos || s.find("{}", at + 2) != std::string::npos)
+        ctx.fail("expected a pattern holding \"{}\" once (like \"Level {}\"), found \"" + s + "\"");
+    out.pattern = std::move(s);
+}
+
 }  // namespace vel

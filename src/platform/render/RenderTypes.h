@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the drawing code: world bounds, screen rectangles, text alignment.
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "platform/Describe.h"
 #include "platform/Math.h"
@@ -31,6 +32,17 @@ enum class TextAlign { Left, Center, Right };
 
 /// Data files write alignment as "left", "center" or "right".
 void readField(const Json& j, TextAlign& out, LoadContext& ctx);
+
+/// How a label shows its text: the pattern with `{}` standing for the text ("Level {}" shows
+/// "Level 7" for the text "7"), so game code writes only the value and the words stay in the data.
+/// No pattern shows the text as it is; an empty text shows nothing either way.
+struct TextFormat {
+    std::string pattern;
+    std::string apply(const std::string& text) const;
+};
+
+/// Data files write the pattern as a string holding "{}" exactly once.
+void readField(const Json& j, TextFormat& out, LoadContext& ctx);
 
 /// Multiplies two colours channel by channel (a tint on a tint).
 inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

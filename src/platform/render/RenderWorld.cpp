@@ -9,10 +9,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/render/VideoOverlay.h"
 
 namespace vel {
 
@@ -155,6 +157,11 @@ void RenderWorld::add(Canvas* c) {
     canvases_.push_back(c);
 }
 void RenderWorld::remove(Canvas* c) { eraseOne(canvases_, c); }
+void RenderWorld::add(ParticleBurst* p) {
+    p->sequence_ = ++sequence_;
+    bursts_.push_back(p);
+}
+void RenderWorld::remove(ParticleBurst* p) { eraseOne(bursts_, p); }
 
 Camera* RenderWorld::mainCamera() const {
     Camera* first = nullptr;
@@ -210,9 +217,13 @@ void RenderWorld::buildDrawList(int width, int height, DrawList& out) const {
     out.items.clear();
     Camera* cam = mainCamera();
     out.background = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    if (cam) buildWorld(width, height, out);
-    buildInterface(width, height, out);
-    buildOverlay(width, height, out);
+    // The rewarded video covers the whole screen: nothing under it needs drawing.
+    std::optional<OverlayView> overlay = currentOverlay(width, height);
+    if (!overlay || overlay->kind != OverlayView::Kind::Video) {
+        if (cam) buildWorld(width, height, out);
+        buildInterface(width, height, out);
+    }
+    if (overlay) buildOverlay(*overlay, width, height, out);
 }
 
 void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
@@ -243,6 +254,28 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         it.color = s->color;
         keyed.push_back({t.position().z, s->sortingOrder, s->sequence(), std::move(it)});
     }
+    // A burst's pieces are drawn as sprites, upright pictures turned and scaled about their centres,
+    // all at the burst object's z and sorting order.
+    std::vector<ParticleBurst::Shown> pieces;
+    const Vec3 c = cam.transform().position();
+    for (ParticleBurst* b : bursts_) {
+        if (!b->isActiveAndEnabled()) continue;
+        pieces.clear();
+        b->shown(pieces);
+        float z = b->transform().position().z;
+        for (const ParticleBurst::Shown& s : pieces) {
+            if (!s.sprite || s.sprite->empty() || s.color.a <= 0) continue;
+            Vec2 size = library.size(s.sprite->name);
+            float w = size.x * s.scale * ppu, h = size.y * s.scale * ppu;
+            if (w < 0.5f || h < 0.5f || w > maxPx || h > maxPx) continue;
+            float cx = (s.position.x - c.x) * ppu + width * 0.5f, cy = height * 0.5f - (s.position.y - c.y) * ppu;
+            if (offScreen(cx, cy, w, h, width, height)) continue;
+            float a = std::fmod(s.angle, 360.0f);
+            DrawItem it = spriteItem(s.sprite->name, cx, cy, w, h, std::fabs(a) < 1e-3f ? 0 : -a);
+            it.color = s.color;
+            keyed.push_back({z, b->sortingOrder, b->sequence(), std::move(it)});
+        }
+    }
     for (TextLabel* l : labels_) {
         if (!l->visible()) continue;
         const Transform& t = l->transform();
@@ -251,7 +284,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         if (px < 1 || px > maxPx) continue;
         DrawItem it;
         it.kind = DrawItem::Kind::Text;
-        it.name = l->text;
+        it.name = l->shownText();
         it.fontPx = px;
         it.align = l->alignment;
         it.x = p.cx;
@@ -262,7 +295,7 @@ void RenderWorld::buildWorld(int width, int height, DrawList& out) const {
         it.color = l->color;
         keyed.push_back({t.position().z, l->sortingOrder, l->sequence(), std::move(it)});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.z != b.z) return a.z > b.z;
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
@@ -301,7 +334,7 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
             if (txt->text.empty()) continue;
             DrawItem it;
             it.kind = DrawItem::Kind::Text;
-            it.name = txt->text;
+            it.name = txt->shownText();
             it.fontPx = txt->fontSize * e.unit;
             if (it.fontPx < 1) continue;
             it.align = txt->alignment;
@@ -315,9 +348,8 @@ void RenderWorld::buildInterface(int width, int height, DrawList& out) const {
     }
 }
 
-void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
-    std::optional<OverlayView> view = currentOverlay(width, height);
-    if (!view) return;
+void RenderWorld::buildOverlay(const OverlayView& shown, int width, int height, DrawList& out) const {
+    const OverlayView* view = &shown;
     const PointerInput* input = engine_.findSystem<PointerInput>();
     int pressed = input ? input->pressedOverlayButton() : 0;
     auto box = [&](const ScreenRect& r, DrawItem::Kind kind) {
@@ -342,29 +374,54 @@ void RenderWorld::buildOverlay(int width, int height, DrawList& out) const {
     const Color ink{0.169f, 0.137f, 0.251f, 1};
     const Color white{1, 1, 1, 1};
 
-    DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
-    dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
-    out.items.push_back(dim);
-    DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
-    panel.shape = ShapeStyle::Panel;
-    out.items.push_back(panel);
-    text(view->titleRect, view->title, 64, ink, TextAlign::Center);
-    if (!view->rows.empty()) {
-        DrawItem row = box(view->rowsRect, DrawItem::Kind::Shape);
+    if (view->kind == OverlayView::Kind::Video) {
+        buildVideoPicture(*view, library_, width, height, out);
+    } else {
+        DrawItem dim = box({0, 0, static_cast<float>(width), static_cast<float>(height)}, DrawItem::Kind::Fill);
+        dim.color = {0.169f, 0.137f, 0.251f, 0.55f};
+        out.items.push_back(dim);
+    }
+    const bool onPanel = view->panel.w > 0;
+    if (onPanel) {
+        DrawItem panel = box(view->panel, DrawItem::Kind::Shape);
+        panel.shape = ShapeStyle::Panel;
+        out.items.push_back(panel);
+    }
+    text(view->titleRect, view->title, 60, white, TextAlign::Center);  // on the panel's blue band
+    float u = view->unit;
+    // Columns: the rank on its badge at the left, the name after it, the score at the right end.
+    auto columns = [&](const ScreenRect& r, const OverlayView::Row& row, float px, Color c) {
+        text({r.x + 20 * u, r.y, 110 * u, r.h}, row.rank, px, c, TextAlign::Center);
+        text({r.x + 170 * u, r.y, 300 * u, r.h}, row.name, px, c, TextAlign::Left);
+        text({r.x + r.w - 340 * u, r.y, 300 * u, r.h}, row.score, px, c, TextAlign::Right);
+    };
+    if (!view->header.rank.empty()) columns(view->headerRect, view->header, 34, {0.612f, 0.58f, 0.541f, 1});
+    for (size_t i = 0; i < view->rows.size(); ++i) {
+        ScreenRect rr = view->rowsRect;
+        rr.y -= static_cast<float>(i) * (rr.h + 16 * u);
+        DrawItem row = box(rr, DrawItem::Kind::Shape);
         row.shape = ShapeStyle::Row;
         out.items.push_back(row);
-        const ScreenRect& rr = view->rowsRect;
-        float u = view->unit;
-        for (const auto& r : view->rows) {
-            text({rr.x + 40 * u, rr.y, 120 * u, rr.h}, r.rank, 56, ink, TextAlign::Left);
-            text({rr.x + 170 * u, rr.y, 400 * u, rr.h}, r.name, 56, ink, TextAlign::Left);
-            text({rr.x + rr.w - 340 * u, rr.y, 300 * u, rr.h}, r.score, 64, ink, TextAlign::Right);
-        }
+        DrawItem badge = box({rr.x + 26 * u, rr.y + (rr.h - 92 * u) * 0.5f, 98 * u, 98 * u}, DrawItem::Kind::Shape);
+        badge.shape = ShapeStyle::RankBadge;
+        out.items.push_back(badge);
+        columns(rr, view->rows[i], 56, ink);
     }
-    text(view->bodyRect, view->body, 44, ink, TextAlign::Center);
+    text(view->bodyRect, view->body, 44, onPanel ? ink : white, TextAlign::Center);
     for (const auto& b : view->buttons) {
+        if (!b.icon.empty()) {
+            // A round picture button, darker and a little smaller while held, as interface buttons are.
+            float k = pressed == b.id ? kPressedScale : 1.0f;
+            DrawItem it = spriteItem(b.icon, b.rect.x + b.rect.w * 0.5f, height - (b.rect.y + b.rect.h * 0.5f),
+                                     b.rect.w * k, b.rect.h * k, 0);
+            if (pressed == b.id) it.color = kPressedTint;
+            out.items.push_back(it);
+            continue;
+        }
         DrawItem it = box(b.rect, DrawItem::Kind::Shape);
-        it.shape = b.primary ? ShapeStyle::ButtonGo : ShapeStyle::ButtonBlue;
+        it.shape = b.tone == OverlayView::Tone::Go     ? ShapeStyle::ButtonGo
+                   : b.tone == OverlayView::Tone::Stop ? ShapeStyle::ButtonRed
+                                                               : ShapeStyle::ButtonBlue;
         it.pressed = pressed == b.id;
         out.items.push_back(it);
         ScreenRect label = b.rect;

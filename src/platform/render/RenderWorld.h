@@ -1,5 +1,6 @@
 #pragma once
-// Everything that is drawn, kept by one subsystem: cameras, sprites, world text and canvases.
+// Everything that is drawn, kept by one subsystem: cameras, sprites, particle bursts, world text
+// and canvases.
 // It builds each frame's DrawList (back to front) and answers which interface element is under
 // a screen point; the window and the off-screen shots paint the same list.
 //
@@ -17,10 +18,12 @@ namespace vel {
 
 class Camera;
 class Canvas;
+class ParticleBurst;
 class SpriteRenderer;
 class TextLabel;
 class UIElement;
 class UIButton;
+struct OverlayView;
 class SpriteLibrary;
 
 class RenderWorld final : public Subsystem {
@@ -35,6 +38,8 @@ public:
     void remove(TextLabel* t);
     void add(Canvas* c);
     void remove(Canvas* c);
+    void add(ParticleBurst* p);
+    void remove(ParticleBurst* p);
 
     Camera* mainCamera() const;
     const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
@@ -70,7 +75,7 @@ public:
 private:
     void buildWorld(int width, int height, DrawList& out) const;
     void buildInterface(int width, int height, DrawList& out) const;
-    void buildOverlay(int width, int height, DrawList& out) const;
+    void buildOverlay(const OverlayView& view, int width, int height, DrawList& out) const;
 
     Engine& engine_;
     // Taken when made: a subsystem created during a phase would upset the engine's loop over them.
@@ -80,6 +85,7 @@ private:
     std::vector<SpriteRenderer*> sprites_;
     std::vector<TextLabel*> labels_;
     std::vector<Canvas*> canvases_;
+    std::vector<ParticleBurst*> bursts_;
     std::function<void()> presenter_;
 };
 

@@ -17,6 +17,8 @@ public:
     /// Where the object's position sits on the line: its left end, centre or right end.
     TextAlign alignment = TextAlign::Center;
     int sortingOrder = 0;
+    /// How the text is shown ("Level {}"); none: as it is.
+    TextFormat format;
 
     static void describe(Describe<TextLabel>& d) {
         d.field("text", &TextLabel::text);
@@ -24,11 +26,14 @@ public:
         d.field("color", &TextLabel::color);
         d.field("alignment", &TextLabel::alignment);
         d.field("sortingOrder", &TextLabel::sortingOrder);
+        d.field("format", &TextLabel::format);
     }
 
     void setText(std::string t) { text = std::move(t); }
     void setColor(Color c) { color = c; }
     bool visible() const { return isActiveAndEnabled() && !text.empty(); }
+    /// What is drawn: the text through the format.
+    std::string shownText() const { return format.apply(text); }
 
     uint64_t sequence() const { return sequence_; }
     void onAttach() override;

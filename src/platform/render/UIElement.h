@@ -99,15 +99,20 @@ public:
     /// Font height in reference pixels.
     float fontSize = 48;
     TextAlign alignment = TextAlign::Center;
+    /// How the text is shown ("Level {}"); none: as it is.
+    TextFormat format;
 
     static void describe(Describe<UIText>& d) {
         describeLayout(d);
         d.field("text", &UIText::text);
         d.field("fontSize", &UIText::fontSize);
         d.field("alignment", &UIText::alignment);
+        d.field("format", &UIText::format);
     }
 
     void setText(std::string t) { text = std::move(t); }
+    /// What is drawn: the text through the format.
+    std::string shownText() const { return format.apply(text); }
     void setColor(Color c) { color = c; }
 };
 

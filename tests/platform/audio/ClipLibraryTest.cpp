@@ -28,7 +28,7 @@ TEST_F(GameClipsTest, EveryEffectTheGameUsesIsSynthesizedWithinLevelLimits) {
                            "hit-rubber",  "hit-glass",  "balloon-pop", "glass-break",  "punch",
                            "cannon-shot", "whoosh",     "spring",      "magnet-hum",   "airship-engine",
                            "alarm-ring",  "robot-jump", "robot-leave", "robot-talk-1", "robot-talk-2",
-                           "clear-jingle"};
+                           "robot-blip",  "clear-jingle", "magnet-catch", "glove-extend", "dart-shot"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         const vel::SoundClip* c = clips->effect(n);
@@ -37,8 +37,11 @@ TEST_F(GameClipsTest, EveryEffectTheGameUsesIsSynthesizedWithinLevelLimits) {
             vel::measureLoudness(c->samples.data(), c->samples.size(), 1, vel::SoundClip::kSampleRate);
         EXPECT_LE(l.peak, vel::Synth::kPeakCeiling + 1e-6);
         EXPECT_LT(std::fabs(l.dcOffset), 1e-3);
-        // Within a few dB of each other: one-shots by their loudest 100 ms, loops integrated.
-        EXPECT_NEAR(c->loop ? l.integrated : l.shortMax, c->loop ? -18.0 : -14.0, 1.5);
+        // Within a few dB of each other: one-shots by their loudest 100 ms, loops integrated. The
+        // coin is played at half volume over a level's tune (-19) and must ring out over its
+        // loudest moments (about -12): it is made 8 dB louder, -12 as played.
+        const double target = std::string(n) == "coin" ? -6.0 : c->loop ? -18.0 : -14.0;
+        EXPECT_NEAR(c->loop ? l.integrated : l.shortMax, target, 1.5);
         if (!c->loop) {
             EXPECT_LT(std::fabs(c->samples.front()), 2e-3);
             EXPECT_LT(std::fabs(c->samples.back()), 2e-3);

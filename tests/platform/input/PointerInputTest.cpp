@@ -11,6 +11,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
+#include "platform/services/Services.h"
 #include "support/TestEngine.h"
 
 #if __has_include("platform/physics/PhysicsWorld.h")
@@ -208,6 +209,34 @@ TEST_F(PointerInputTest, TouchesReportPhasesAndMovementWithYUp) {
     engine->runFrames(1);
     EXPECT_EQ(vel::Input::touchCount(), 1);
     EXPECT_EQ(vel::Input::touch(0).fingerId, 4);
+}
+
+TEST_F(PointerInputTest, AKeyPressLastsItsFrameAndIsTakenOnceButNotUnderAnOverlay) {
+    using vel::Input;
+    using vel::Key;
+    input->keyDown(Key::Back);
+    EXPECT_FALSE(Input::keyPressed(Key::Back));  // fed events wait for the frame's pointer phase
+    engine->runFrames(1);
+    EXPECT_TRUE(Input::keyPressed(Key::Back));
+    EXPECT_FALSE(Input::keyPressed(Key::Escape));
+    EXPECT_TRUE(Input::takeKeyPress(Key::Back));
+    EXPECT_FALSE(Input::takeKeyPress(Key::Back));  // one press acts in one place
+    EXPECT_FALSE(Input::keyPressed(Key::Back));
+
+    input->keyDown(Key::Escape);
+    engine->runFrames(1);
+    EXPECT_TRUE(Input::keyPressed(Key::Escape));
+    engine->runFrames(1);
+    EXPECT_FALSE(Input::takeKeyPress(Key::Escape));  // not taken in its frame: gone with it
+
+    // The leaderboard covers the screen: keys reach no behaviour, as presses do not.
+    auto board = std::make_unique<vel::LocalLeaderboard>();
+    board->showBoard("board");
+    vel::Services::install(std::move(board));
+    input->keyDown(Key::Escape);
+    engine->runFrames(1);
+    EXPECT_FALSE(Input::keyPressed(Key::Escape));
+    vel::Services::reset();
 }
 
 TEST_F(PointerInputTest, APressedObjectThatIsDestroyedGetsNothingMore) {

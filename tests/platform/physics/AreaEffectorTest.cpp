@@ -104,4 +104,22 @@ TEST_F(AreaEffectorTest, AMirroredEffectorKeepsItsAngle) {
     EXPECT_NEAR(rb.velocity().y, 0.1f * std::sin(30 * kDegToRad), 1e-5f);
 }
 
+TEST_F(AreaEffectorTest, WithLayersItPushesOnlyBodiesWhoseColliderIsOnOneOfThem) {
+    AreaEffector2D& fx = fan({0, 0}, 0, 0, 10);
+    fx.layers = {15};
+    Rigidbody2D& iron = ball("Iron", {0, 0.5f});
+    iron.gameObject().layer = 15;
+    Rigidbody2D& rubber = ball("Rubber", {0, -0.5f});
+    // A body carrying a collider on layer 15 below it is pushed too: the collider in the area counts.
+    Rigidbody2D& cart = ball("Cart", {1, 0});
+    cart.gameObject().getComponent<Collider2D>()->setEnabled(false);
+    GameObject& plate = makeObject(*engine, "Plate", {0, 0}, 0, &cart.gameObject());
+    plate.layer = 15;
+    addCircle(plate, 0.3f);
+    steps(*engine, 2);
+    EXPECT_NEAR(iron.velocity().x, 10 * kDt / 2, 1e-5f);
+    EXPECT_NEAR(cart.velocity().x, 10 * kDt / 2, 1e-5f);
+    EXPECT_EQ(rubber.velocity(), Vec2(0, 0));
+}
+
 }  // namespace

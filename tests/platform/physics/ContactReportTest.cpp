@@ -183,6 +183,13 @@ TEST_F(ContactReportTest, DraggedPartOverSceneryPartsAndCoinsMatchesBruteForceOv
         held.transform().setEulerZ(i * 3.0f);
         steps(*engine, 1);
         ASSERT_EQ(pairs, bothSides(world().box2d())) << "step " << i;
+        // What the world says the held part touches is what its reports told it.
+        const Collider2D& own = *held.getComponent<Collider2D>();
+        PairSet heard, told;
+        for (auto [a, b] : pairs)
+            if (a == own.creationIndex()) heard.insert({a, b});
+        for (const Collider2D* c : world().triggerContacts(own)) told.insert({own.creationIndex(), c->creationIndex()});
+        ASSERT_EQ(told, heard) << "step " << i;
     }
     // The held part met each thing once, in the order it passed them.
     std::vector<std::string> held_;

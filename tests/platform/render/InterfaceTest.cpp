@@ -189,6 +189,35 @@ TEST_F(InterfaceTest, AnOverridePictureIsShownInsteadOfTheSprite) {
     EXPECT_EQ(list.items[0].name, "dot");
 }
 
+TEST_F(InterfaceTest, AFormatShowsTheTextThroughItsPatternAndABadPatternIsAnErrorAtLoad) {
+    scene("Title", R"({"name": "Screen", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Number", "components": [{"type": "UIText", "text": "", "format": "Level {}"}]}]})");
+    engine->loadSceneNow("Title");
+    auto* number = engine->find("Number")->getComponent<vel::UIText>();
+    auto drawn = [&] {
+        vel::DrawList list;
+        engine->system<vel::RenderWorld>().buildDrawList(1280, 720, list);
+        return list.items.empty() ? std::string("(nothing)") : list.items[0].name;
+    };
+    EXPECT_EQ(drawn(), "(nothing)");  // no number yet: no lone "Level"
+    number->setText("52");
+    EXPECT_EQ(number->text, "52");
+    EXPECT_EQ(drawn(), "Level 52");
+
+    for (const char* bad : {"Level", "{} of {}"}) {
+        SCOPED_TRACE(bad);
+        scene("Bad", std::string(R"({"name": "Screen", "components": [{"type": "Canvas"}],
+          "children": [{"name": "Number", "components": [{"type": "UIText", "format": ")") + bad + "\"}]}]}");
+        try {
+            engine->loadSceneNow("Bad");
+            ADD_FAILURE() << "loaded";
+        } catch (const vel::DataError& e) {
+            EXPECT_EQ(e.objectPath(), "Screen/Number");
+            EXPECT_EQ(e.field(), "format");
+        }
+    }
+}
+
 TEST_F(InterfaceTest, TheDialogAndTheLeaderboardAreOverlaysAnsweredByThePointer) {
     vel::PointerInput& input = engine->system<vel::PointerInput>();
     auto dialog = std::make_unique<vel::LocalDialog>();

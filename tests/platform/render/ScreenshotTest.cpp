@@ -13,6 +13,8 @@
 #include "platform/device/Screenshot.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/VideoOverlay.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/services/Services.h"
 #include "support/TestEngine.h"
 
@@ -121,10 +123,15 @@ TEST_F(ScreenshotTest, TheDialogAndTheLeaderboardAreDrawnOverTheScene) {
     Surface shot = rgba(IMG_Load((shotDir() / "overlay-dialog.png").c_str()));
     auto view = vel::currentOverlay(1280, 720);
     ASSERT_TRUE(shot && view);
-    // The panel is cream (#FFF6E5 at its top), the positive button green (#4CC38A), under a dimmed scene.
-    const uint8_t* panel = pixel(shot.get(), static_cast<int>(view->panel.x + 40), static_cast<int>(720 - view->panel.y - view->panel.h + 40));
-    EXPECT_GT(panel[0], 240);
-    EXPECT_GT(panel[2], 200);
+    // The panel is the game's: a blue header band (#3E7CE0-ish) over a cream field (#FFF6E5), the
+    // positive button green (#4CC38A), under a dimmed scene.
+    const int panelTop = static_cast<int>(720 - view->panel.y - view->panel.h);
+    const uint8_t* band = pixel(shot.get(), static_cast<int>(view->panel.x + 60), panelTop + 20);
+    EXPECT_LT(band[0], 130);
+    EXPECT_GT(band[2], 170);
+    const uint8_t* field = pixel(shot.get(), static_cast<int>(view->panel.x + 25), static_cast<int>(720 - view->panel.y - view->panel.h * 0.5f));
+    EXPECT_GT(field[0], 240);
+    EXPECT_GT(field[2], 190);
     const vel::ScreenRect& yes = view->buttons[1].rect;
     const uint8_t* go = pixel(shot.get(), static_cast<int>(yes.x + 20), static_cast<int>(720 - yes.y - yes.h * 0.5f));
     EXPECT_LT(go[0], 120);
@@ -138,6 +145,73 @@ TEST_F(ScreenshotTest, TheDialogAndTheLeaderboardAreDrawnOverTheScene) {
     board->showBoard("com.tallowick.vellinorleaderboard");
     vel::Services::install(std::move(board));
     ASSERT_TRUE(vel::saveScreenshot(*engine, (shotDir() / "overlay-leaderboard.png").string(), 1280, 720, &error)) << error;
+    // The house style of the game's screens: the title on the panel's blue band, the round red close
+    // button on its top-right corner, the player's rank on a gold badge in a white row.
+    shot = rgba(IMG_Load((shotDir() / "overlay-leaderboard.png").c_str()));
+    view = vel::currentOverlay(1280, 720);
+    ASSERT_TRUE(shot && view);
+    auto at = [&](float x, float y) { return pixel(shot.get(), static_cast<int>(x), static_cast<int>(720 - y)); };
+    const vel::ScreenRect& p = view->panel;
+    const uint8_t* boardBand = at(p.x + p.w * 0.15f, p.y + p.h - 40 * view->unit);
+    EXPECT_GT(boardBand[2], boardBand[0] + 80);  // UI blue
+    const vel::ScreenRect& x = view->buttons.at(0).rect;
+    EXPECT_EQ(view->buttons.at(0).label, "Close");
+    EXPECT_GT(x.x + x.w, p.x + p.w - 20);  // on the top-right corner
+    EXPECT_GT(x.y + x.h, p.y + p.h - 20);
+    const uint8_t* red = at(x.x + x.w * 0.25f, x.y + x.h * 0.5f);
+    EXPECT_GT(red[0], red[2] + 80);
+    const vel::ScreenRect& r = view->rowsRect;
+    const uint8_t* gold = at(r.x + 40 * view->unit, r.y + r.h * 0.5f);
+    EXPECT_GT(gold[0], 200);
+    EXPECT_GT(gold[1], 140);
+    EXPECT_LT(gold[2], 110);
+    const uint8_t* row = at(r.x + r.w * 0.45f, r.y + r.h * 0.85f);
+    EXPECT_GT(row[0] + row[1] + row[2], 3 * 240);
+    vel::Services::reset();
+}
+
+TEST_F(ScreenshotTest, TheRewardedVideoFillsTheScreenLetterboxedWithItsControls) {
+    // The film is made of the game's own pictures; a missing one would leave a hole in it.
+    vel::SpriteLibrary library(test::gameDataDir() / "sprites");
+    for (const std::string& name : vel::videoSprites()) EXPECT_TRUE(library.exists(name)) << name;
+
+    auto ads = std::make_unique<vel::LocalAds>();
+    vel::LocalAds* a = ads.get();
+    vel::Services::install(std::move(ads));
+    a->update(0);
+    a->initialize("4812056", false);
+    a->update(vel::LocalAds::kReadyDelay);
+    a->show("Rewarded_Android");
+    a->update(vel::LocalAds::kReadyDelay + 2.9);  // the ball on the plank
+    std::string error;
+    struct Shot {
+        int w, h;
+    };
+    for (Shot s : {Shot{1024, 768}, Shot{2340, 1080}}) {
+        const std::string png = (shotDir() / ("overlay-video-" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png")).string();
+        ASSERT_TRUE(vel::saveScreenshot(*engine, png, s.w, s.h, &error)) << error;
+        Surface shot = rgba(IMG_Load(png.c_str()));
+        auto view = vel::currentOverlay(s.w, s.h);
+        ASSERT_TRUE(shot && view);
+        ASSERT_EQ(view->kind, vel::OverlayView::Kind::Video);
+        // Ink bars outside the 16:9 picture (top on 4:3, the sides on a long phone); sky inside it.
+        const uint8_t* bar = s.w * 9 < s.h * 16 ? pixel(shot.get(), s.w / 2, 4) : pixel(shot.get(), 4, s.h / 2);
+        EXPECT_LT(bar[0], 60);
+        EXPECT_LT(bar[1], 60);
+        const int picTop = static_cast<int>(s.h - view->picture.y - view->picture.h);
+        const uint8_t* sky = pixel(shot.get(), static_cast<int>(view->picture.x + view->picture.w * 0.5f), picTop + static_cast<int>(view->picture.h * 0.2f));
+        EXPECT_GT(sky[2], 200);
+        // The progress bar is gold up to the time played, the track past it is not.
+        const vel::ScreenRect& track = view->track;
+        const int ty = static_cast<int>(s.h - track.y - track.h * 0.5f);
+        const uint8_t* played = pixel(shot.get(), static_cast<int>(track.x + track.w * 0.3f), ty);
+        const uint8_t* ahead = pixel(shot.get(), static_cast<int>(track.x + track.w * 0.8f), ty);
+        EXPECT_GT(played[0], 200);
+        EXPECT_GT(played[1], 150);
+        EXPECT_LT(played[2], 120);
+        EXPECT_LT(ahead[0], 200);
+        EXPECT_LT(ahead[1] - ahead[2], 40);  // grey, not gold
+    }
     vel::Services::reset();
 }
 

@@ -1,0 +1,102 @@
+#pragma once
+// The punch shared by the boxer glove and its mirror twin. Both classes keep the same fields in
+// the same order; this table is all they differ in, and these steps are what both do with it.
+#include "core/LevelManager.h"
+#include "core/OneShot.h"
+#include "devices/RootPart.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/CapsuleCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace devices {
+
+struct BoxerTwin {
+    vel::Vec2 punchOffset;  // where the fist's capsule slides to
+    vel::Vec2 restOffset;   // where the put-back sets it
+    bool armsBySolid;       // arms by making the capsule solid (disarms to a trigger), not by enabling it
+    bool logsLaunchAndRestart;
+};
+
+template <class Glove>
+struct BoxerPunch {
+    static constexpr float kFrameStep = 0.02f;    // between the punch's first three pictures
+    static constexpr float kHoldLast = 0.2f;      // the last picture, before the outline follows it
+    static constexpr float kSlideFactor = 20.0f;  // times the physics step: the capsule's easing
+
+    static vel::CapsuleCollider2D* capsule(Glove& g) {
+        return g.gameObject().template getComponent<vel::CapsuleCollider2D>();
+    }
+    static vel::GameObject& root(Glove& g) { return *g.gameObject().root(); }
+    static void show(Glove& g, const vel::SpriteRef& sprite) {
+        if (auto* r = root(g).template getComponent<vel::SpriteRenderer>()) r->setSprite(sprite);
+    }
+    // The part's outline follows the picture it shows; the part keeps deciding whether it senses or blocks.
+    static void retrace(Glove& g, const vel::SpriteRef& sprite) {
+        if (sprite.empty()) return;
+        if (auto* poly = root(g).template getComponent<vel::PolygonCollider2D>())
+            poly->rebuildFromSprite(sprite.name);
+    }
+
+    static void contact(Glove& g, const BoxerTwin& twin) {
+        if (!core::LevelManager::levelStarted) return;
+        g.partLaunched = true;
+        g.partRetstarted = false;
+        if (twin.logsLaunchAndRestart) vel::Log::debug("GLOVE LAUNCHED");
+        core::playOneShot(g.sound, core::kClickVolume);
+        g.invoke("Frame02", 0.0f);
+    }
+
+    static void frame02(Glove& g, const BoxerTwin& twin) {
+        if (auto* c = capsule(g)) {
+            if (twin.armsBySolid)
+                c->setTrigger(false);
+            else
+                c->setEnabled(true);
+        }
+        show(g, g.frame02);
+        g.invoke("Frame04", kFrameStep);
+    }
+    static void frame04(Glove& g) {
+        show(g, g.frame04);
+        g.invoke("Frame06", kFrameStep);
+    }
+    static void frame06(Glove& g) {
+        show(g, g.frame06);
+        g.invoke("ActionCompletion", kHoldLast);
+    }
+    static void actionCompletion(Glove& g) {
+        if (auto* r = root(g).template getComponent<vel::SpriteRenderer>()) retrace(g, r->sprite);
+        g.actionCompleted = true;
+    }
+
+    static void physicsStep(Glove& g, const BoxerTwin& twin) {
+        vel::CapsuleCollider2D* c = capsule(g);
+        if (g.partLaunched && !g.actionCompleted && c) {
+            float k = kSlideFactor * g.engine().time().deltaTime;
+            vel::Vec2 o = c->offset();
+            c->setOffset(o + (twin.punchOffset - o) * k);
+            vel::Log::debug("MOVING CIRCLE");
+        }
+        parts::Part* part = rootPart(g.gameObject());
+        if (part && part->partRestarted && !g.partRetstarted) {
+            if (c) {
+                c->setOffset(twin.restOffset);
+                if (twin.armsBySolid)
+                    c->setTrigger(true);
+                else
+                    c->setEnabled(false);
+            }
+            show(g, g.frame00);
+            g.actionCompleted = false;
+            g.partLaunched = false;
+            g.partRetstarted = true;
+            retrace(g, g.frame00);
+            if (twin.logsLaunchAndRestart) vel::Log::debug("RESTART GLOVE");
+        }
+    }
+};
+
+}  // namespace devices

@@ -1,0 +1,101 @@
+// The alarm clock's hammer, turning by the frame whatever the level does; the mover sliding to its
+// mark and stopping game time there.
+#include <gtest/gtest.h>
+
+#include "devices/AlarmClock.h"
+#include "devices/DeviceFixture.h"
+#include "devices/MoveToPosition.h"
+
+namespace test {
+namespace {
+
+class AlarmClockTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        openLevel("Test Alarm Clock");
+    }
+    float hammerTurn(vel::GameObject& clock) {
+        return clock.find("Alarm-Clock-Hammer")->transform().localEulerAngles().z;
+    }
+};
+
+TEST_F(AlarmClockTest, TheHammerTurnsADegreeAFrameOneWayForEverAndTheClockRingsWhenItLands) {
+    vel::GameObject& clock = object("Alarm Clock");
+    float before = hammerTurn(clock);
+    frames(10);
+    EXPECT_NEAR(hammerTurn(clock) - before, -10, 1e-3);
+    // Past a whole turn and more, run or not: the reversal test never holds.
+    startRun();
+    frames(400);
+    EXPECT_NEAR(hammerTurn(clock) - before, -410, 1e-2);
+    EXPECT_EQ(clock.getComponent<devices::AlarmClock>()->turnDirection(), 1);
+    EXPECT_GE(played("alarm-ring"), 1u);  // it fell to the ground on the way
+}
+
+TEST_F(AlarmClockTest, TwoClocksBothTurnTheFirstHammerFound) {
+    vel::GameObject* second = engine->instantiate("Alarm Clock", {3, -2.35f, -6});
+    second->name = "Alarm Clock 2";
+    frames(1);
+    vel::GameObject& first = object("Alarm Clock");
+    float a = hammerTurn(first), b = hammerTurn(*second);
+    frames(5);
+    EXPECT_NEAR(hammerTurn(first) - a, -10, 1e-3);
+    EXPECT_EQ(hammerTurn(*second), b);
+    EXPECT_EQ(second->getComponent<devices::AlarmClock>()->hammerObject(), first.find("Alarm-Clock-Hammer"));
+}
+
+class MoverTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        openLevel("Test Mover");
+    }
+};
+
+TEST_F(MoverTest, APausingMoverAtOrBelowItsMarkStopsTimeOnItsFirstStep) {
+    struct Case {
+        vel::Vec3 from;
+        bool stops;
+    };
+    // The mark stands at (1, 0).
+    for (const Case& c : {Case{{1, -1, 0}, true}, Case{{-3, 0, 0}, true}, Case{{1, 1, 0}, false}}) {
+        SCOPED_TRACE(std::to_string(c.from.x) + ", " + std::to_string(c.from.y));
+        reopen("Test Mover");
+        vel::GameObject* m = engine->instantiate("Mover", c.from);
+        auto* mover = m->getComponent<devices::MoveToPosition>();
+        mover->target = engine->find("Mover Mark");
+        mover->pause = true;
+        step();
+        EXPECT_EQ(mover->hasArrived(), c.stops);
+        EXPECT_EQ(engine->time().timeScale, c.stops ? 0.0f : 1.0f);
+        // Either way it took its one step toward the mark first.
+        vel::Vec3 toward = vel::Vec3{1, 0, 0} - c.from;
+        vel::Vec3 expected = c.from + toward * (mover->speed * vel::TimeState::kFixedStep / toward.length());
+        EXPECT_NEAR(m->transform().position().x, expected.x, 1e-4);
+        EXPECT_NEAR(m->transform().position().y, expected.y, 1e-4);
+    }
+}
+
+TEST_F(MoverTest, SledsSlideAtTheirSpeedToTheMarkAndTheLiftStopsTimeThere) {
+    const uint64_t start = steps();
+    const float x0 = pos("Mover").x;
+    frames(60);
+    EXPECT_NEAR(pos("Mover").x, x0 + 0.02f * static_cast<float>(steps() - start), 1e-3);  // 1 unit a second
+    seconds(2);  // the lift is down after 2 s and stops the game
+    EXPECT_EQ(engine->time().timeScale, 0);
+    EXPECT_TRUE(object("Lift").getComponent<devices::MoveToPosition>()->hasArrived());
+    EXPECT_NEAR(pos("Lift").y, 0.5f, 1e-5);
+    const float stoppedAt = pos("Mover").x;
+    EXPECT_NEAR(stoppedAt, -2, 0.03f);
+    frames(30);
+    EXPECT_EQ(pos("Mover").x, stoppedAt);
+
+    engine->time().timeScale = 1;  // as a screen's button would
+    seconds(4);
+    EXPECT_EQ(pos("Mover").xy(), (vel::Vec2{1, 0}));  // on its mark, not past it
+    EXPECT_EQ(engine->time().timeScale, 1);           // the lift stops time once only
+}
+
+}  // namespace
+}  // namespace test
