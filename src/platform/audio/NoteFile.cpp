@@ -191,7 +191,13 @@ private:
         int bar = 1;
         int velocity = 90;
         double gate = 0.9;
+        int depth = 0;       // repeats open around the token being played
+        long long played = 0;  // tokens played, repeats counted as often as they play
     };
+    // Repeats multiply: a few nested ]x64 would make more notes than memory holds, and deep
+    // nesting would run the stack out. Real tunes nest two deep and play a few thousand tokens.
+    static constexpr int kMaxRepeatDepth = 8;
+    static constexpr long long kMaxPlayed = 1000000;
 
     void play(NoteTrack& track, const std::vector<Token>& tokens) {
         State s;
@@ -224,13 +230,19 @@ private:
             const Token& tok = tokens[i];
             line_ = tok.line;
             const std::string& w = tok.text;
+            if (++s.played > kMaxPlayed)
+                fail("the repeats play more than " + std::to_string(kMaxPlayed) + " notes, rests and bar lines");
             if (w == "[") {
+                if (s.depth >= kMaxRepeatDepth)
+                    fail("repeats nested deeper than " + std::to_string(kMaxRepeatDepth));
                 size_t close = matching(tokens, i, to);
                 int times = 0;
                 line_ = tokens[close].line;
                 if (!parseInt(tokens[close].text.substr(2), times) || times < 1 || times > 64)
                     fail("a repeat closes with ]x2 .. ]x64, found \"" + tokens[close].text + "\"");
+                ++s.depth;
                 for (int k = 0; k < times; ++k) run(track, tokens, i + 1, close, s);
+                --s.depth;
                 i = close;
             } else if (w.rfind("]", 0) == 0) {
                 fail("\"" + w + "\" closes a repeat that was never opened");

@@ -72,6 +72,12 @@ TEST(NoteFileTest, PitchNames) {
     EXPECT_EQ(vel::pitchFromName("C"), -1);
 }
 
+const std::string kDeepRepeats = "tempo 100\ntrack a\n" + [] {
+    std::string open, close;
+    for (int i = 0; i < 60000; ++i) open += "[ ", close += " ]x2";
+    return open + "C4:4 |" + close + "\n";
+}();
+
 struct BadFile {
     const char* what;
     const char* text;
@@ -113,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"not whole bars", "tempo 100\ntrack a\nC4:6\n", 2, "not a whole number"},
         BadFile{"program clash",
                 "tempo 100\ntrack a channel 3 program 1\nC4:4\ntrack b channel 3 program 2\nC4:4\n", 4,
-                "shares channel 3"}));
+                "shares channel 3"},
+        // Repeats that multiply past any tune (memory gone) or nest past any (the stack gone).
+        BadFile{"repeats that multiply", "tempo 100\ntrack a\n[ [ [ [ [ [\nC4:4 |\n]x64 ]x64 ]x64 ]x64 ]x64 ]x64\n", 4,
+                "more than 1000000"},
+        BadFile{"repeats nested deep", kDeepRepeats.c_str(), 3, "repeats nested deeper than 8"}));
 
 }  // namespace
