@@ -198,6 +198,7 @@ private:
     // nesting would run the stack out. Real tunes nest two deep and play a few thousand tokens.
     static constexpr int kMaxRepeatDepth = 8;
     static constexpr long long kMaxPlayed = 1000000;
+    static constexpr size_t kMaxNotes = 200000;  // chords count note by note
 
     void play(NoteTrack& track, const std::vector<Token>& tokens) {
         State s;
@@ -309,6 +310,8 @@ private:
                 if (key < 0) key = drumFromName(p);
                 if (key < 0 || key > 127)
                     fail("\"" + p + "\" is not a pitch (like C4, F#3, Bb2) or a drum name");
+                if (track.notes.size() >= kMaxNotes)
+                    fail("a track holds more than " + std::to_string(kMaxNotes) + " notes");
                 track.notes.push_back({s.pos, dur * s.gate, key, velocity});
             }
         }

@@ -121,8 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "tempo 100\ntrack a channel 3 program 1\nC4:4\ntrack b channel 3 program 2\nC4:4\n", 4,
                 "shares channel 3"},
         // Repeats that multiply past any tune (memory gone) or nest past any (the stack gone).
-        BadFile{"repeats that multiply", "tempo 100\ntrack a\n[ [ [ [ [ [\nC4:4 |\n]x64 ]x64 ]x64 ]x64 ]x64 ]x64\n", 4,
+        BadFile{"repeats that multiply", "tempo 100\ntrack a\n[ [ [ [ [ [\nr:4 |\n]x64 ]x64 ]x64 ]x64 ]x64 ]x64\n", 4,
                 "more than 1000000"},
-        BadFile{"repeats nested deep", kDeepRepeats.c_str(), 3, "repeats nested deeper than 8"}));
+        BadFile{"repeats nested deep", kDeepRepeats.c_str(), 3, "repeats nested deeper than 8"},
+        BadFile{"chords that multiply", "tempo 100\ntrack a\n[ [ [\nC4+D4+E4+F4+G4+A4+B4+C5:4 |\n]x64 ]x64 ]x64\n", 4,
+                "more than 200000 notes"}));
 
 }  // namespace
