@@ -41,6 +41,9 @@ bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     auto slash = s.find('/');
     if (slash != std::string::npos) {
+        // One fraction bar at most ("1/3"): "1/2/3" means nothing, and a long chain of them would
+        // recurse once a slash.
+        if (s.find('/', slash + 1) != std::string::npos) return false;
         double a = 0, b = 0;
         if (!parseNumber(s.substr(0, slash), a) || !parseNumber(s.substr(slash + 1), b) || b == 0)
             return false;
@@ -139,7 +142,17 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& message) const { throw NoteFileError(file_, line_, message); }
+    // A message quotes what it found; a word as long as the whole file keeps only its two ends.
+    [[noreturn]] void fail(const std::string& message) const {
+        constexpr size_t kHead = 120, kTail = 60;
+        if (message.size() <= kHead + kTail + 5) throw NoteFileError(file_, line_, message);
+        auto letterStart = [&](size_t at) {  // never cut a letter in two
+            while (at > 0 && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) --at;
+            return at;
+        };
+        size_t head = letterStart(kHead), tail = letterStart(message.size() - kTail);
+        throw NoteFileError(file_, line_, message.substr(0, head) + " ... " + message.substr(tail));
+    }
 
     void beginTrack(const std::vector<std::string>& words) {
         if (words.size() < 2) fail("a track needs a name");
