@@ -10,8 +10,8 @@
 #include <cstring>
 #include <exception>
 
-#include "app/LevelChecker.h"
 #include "app/Runner.h"
+#include "app/SolutionPlay.h"
 #include "core/StoredKeys.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <charconv>
+
 #include "platform/Numbers.h"
 
 namespace app {
@@ -11,6 +13,8 @@ std::string usage() {
         "  --fullscreen           start in full screen (F11 toggles it)\n"
         "  --quiet                do not echo debug lines to stderr\n"
         "  --screen WxH           the window's size, or the headless screen's (default 1280x720)\n"
+        "  --safe-area L,T,R,B    pixels covered at each edge, as a phone's notch covers them\n"
+        "  --show-hit-areas       draw over the screen where every press would land\n"
         "  --data DIR             use another data folder (default: the built one)\n"
         "  --user-dir DIR         keep progress, leaderboard and analytics files in DIR\n"
         "  --platform P           ios, android or other (default: other)\n"
@@ -22,8 +26,36 @@ std::string usage() {
         "  --monkey SEED          headless: play at random for --seconds (default 60), repeatably by SEED\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
-        "  --check-levels [NAME]  prove that each level (or the named ones) can be won\n";
+        "  --check-levels [NAME]  prove that each level (or the named ones) can be won, fairly\n"
+        "  --jitter N             check-levels: play each solution N times slightly off (default 4)\n"
+        "  --shortcuts N          check-levels: try N random placements per level (default 4)\n"
+        "  --jobs N               check-levels: worker processes (default: one per processor)\n"
+        "  --seed S               check-levels: the seed of the jitter and the shortcuts (default 1)\n"
+        "  --report FILE.md       check-levels: write the results as a Markdown table\n"
+        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n";
 }
+
+namespace {
+// "L,T,R,B": four plain whole numbers, nothing else between or around them.
+bool parseInsets(const std::string& s, vel::SafeInsets& out) {
+    int v[4];
+    const char* p = s.data();
+    const char* end = s.data() + s.size();
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+        if (p == end || *p < '0' || *p > '9') return false;
+        auto [next, ec] = std::from_chars(p, end, v[k]);
+        if (ec != std::errc() || v[k] > 4096) return false;
+        p = next;
+    }
+    if (p != end) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+}  // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     auto value = [&](int& i, std::string& out) {
@@ -34,6 +66,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         out = argv[++i];
         return true;
     };
+    std::vector<std::string> checkOnly;  // options that mean nothing without --check-levels
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -81,6 +114,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.screenWidth = static_cast<int>(*w);
             o.screenHeight = static_cast<int>(*h);
+        } else if (a == "--safe-area") {
+            std::string s;
+            if (!value(i, s)) return false;
+            if (!parseInsets(s, o.safeArea)) {
+                error = "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+                return false;
+            }
+            o.safeAreaGiven = true;
+        } else if (a == "--show-hit-areas") {
+            o.showHitAreas = true;
         } else if (a == "--monkey") {
             std::string s;
             if (!value(i, s)) return false;
@@ -95,6 +138,26 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
             if (!value(i, o.contactSheet)) return false;
+        } else if (a == "--jitter" || a == "--shortcuts" || a == "--jobs" || a == "--seed") {
+            std::string s;
+            if (!value(i, s)) return false;
+            const long long least = a == "--jobs" ? 1 : 0;
+            const long long most = a == "--seed" ? 4294967295LL : a == "--jobs" ? 256 : 100000;
+            auto n = vel::parseWhole(s, least, most);
+            if (!n) {
+                error = a + " needs a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+                return false;
+            }
+            if (a == "--jitter") o.jitter = static_cast<int>(*n);
+            if (a == "--shortcuts") o.shortcuts = static_cast<int>(*n);
+            if (a == "--jobs") o.jobs = static_cast<int>(*n);
+            if (a == "--seed") o.seed = *n;
+            checkOnly.push_back(a);
+        } else if (a == "--report") {
+            if (!value(i, o.report)) return false;
+            checkOnly.push_back(a);
+        } else if (a == "--level-sheet") {
+            if (!value(i, o.levelSheet)) return false;
         } else if (a == "--check-levels") {
             o.checkLevels = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
@@ -102,6 +165,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!o.checkLevels && !checkOnly.empty()) {
+        error = checkOnly.front() + " needs --check-levels";
+        return false;
     }
     // The window would open and play on, ignoring them: say so instead.
     if (!o.headless && !o.help) {

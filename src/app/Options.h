@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Screen.h"
+
 namespace app {
 
 /// The longest headless run or script wait, in seconds of game time (over eleven days).
@@ -27,8 +29,17 @@ struct Options {
     int screenHeight = 0;
     bool monkey = false;       // --monkey SEED: a seeded random player instead of a script
     uint32_t monkeySeed = 0;
+    bool safeAreaGiven = false;  // --safe-area L,T,R,B: the strips a phone's notch or corners cover
+    vel::SafeInsets safeArea;
+    bool showHitAreas = false;   // --show-hit-areas: draw what each press would land on
     bool checkLevels = false;  // --check-levels [NAME ...]
     std::vector<std::string> levelNames;
+    int jitter = -1;         // --jitter N: jittered runs of each solution; -1: the checker's fast form
+    int shortcuts = -1;      // --shortcuts N: random attempts per level; -1: the fast form
+    int jobs = 0;            // --jobs N: worker processes; 0: one per processor
+    long long seed = 1;      // --seed S
+    std::string report;      // --report FILE.md
+    std::string levelSheet;  // --level-sheet FILE.png
 };
 
 /// Parses the arguments; on a bad one returns false with a message.

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/Dump.h"
-#include "app/LevelChecker.h"
+#include "app/SolutionPlay.h"
 #include "platform/Component.h"
 #include "platform/DataError.h"
 #include "platform/DataLoader.h"
@@ -211,7 +211,7 @@ RunResult Runner::execute(const Command& c) {
             return {};
         }
         case Op::Mark:
-            logMark_ = vel::Log::lines().size();
+            logMark_ = vel::Log::written();
             if (const auto* events = recordedEvents()) eventMark_ = events->size();
             if (auto sounds = playedSounds()) soundMark_ = sounds->size();
             return {};
@@ -454,7 +454,9 @@ RunResult Runner::expect(const Command& c) {
         }
         case Op::ExpectLog: {
             const auto& lines = vel::Log::lines();
-            size_t from = std::min(logMark_, lines.size());
+            // The mark counts every line written; lines before firstKept() are gone.
+            const size_t first = vel::Log::firstKept();
+            size_t from = std::min(logMark_ > first ? logMark_ - first : 0, lines.size());
             for (size_t i = from; i < lines.size(); ++i)
                 if (lines[i].text.find(c.name) != std::string::npos) return {};
             std::string seen = counted(lines.size() - from, "line") + " since the mark";

@@ -53,6 +53,7 @@ int runWindowed(vel::Engine& engine, const Options& options) {
         config.width = options.screenWidth;
         config.height = options.screenHeight;
     }
+    if (options.safeAreaGiven) config.safeArea = options.safeArea;
     std::string error;
     std::unique_ptr<vel::GameWindow> window = vel::GameWindow::open(config, &error);
     if (!window) {

@@ -1,6 +1,8 @@
 #pragma once
 // The mover: slides its object straight to a mark at a steady speed, on every physics step whatever
-// the level is doing, and may stop game time once it is there.
+// the level is doing, and may stop game time once it is there. A level that wants a ride instead
+// (a lift, a conveyor sled) sets `duringRuns`: then it moves only while a run goes on, by its
+// body's velocity so that what stands on it is carried, and every stop brings it back.
 #include "platform/Component.h"
 #include "platform/Refs.h"
 
@@ -11,6 +13,7 @@ public:
     vel::ObjectRef target;  // the mark
     float speed = 0;        // world units per second
     bool pause = false;     // stop game time on arrival
+    bool duringRuns = false;  // move in runs only, by velocity; back to the start at each stop
 
     static void describe(vel::Describe<MoveToPosition>& d);
 
@@ -19,7 +22,12 @@ public:
     bool hasArrived() const { return arrived; }
 
 private:
-    bool arrived = false;  // never cleared: one stop of time per scene
+    void rideStep();
+
+    bool arrived = false;  // never cleared (unless duringRuns): one stop of time per scene
+    bool started = false;  // duringRuns: the start position is taken
+    bool putBack = true;   // duringRuns: back at the start since the last run began
+    vel::Vec3 startPosition;
 };
 
 }  // namespace devices

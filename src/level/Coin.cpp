@@ -1,6 +1,7 @@
 #include "level/Coin.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/LevelManager.h"
 #include "core/OneShot.h"
@@ -31,8 +32,10 @@ void Coin::start() {
 
 void Coin::onTriggerEnter(vel::Collider2D& other) {
     if (!LevelManager::levelStarted || coinAdded) return;
-    // A part's grab area and buttons are handles for the finger, not bodies of the machine.
-    if (other.gameObject().tag == "PartControls") return;
+    // A part's grab area and buttons are handles for the finger, and a force area (a magnet's
+    // pull, a dart launcher's puff) is a field: none of them is a body of the machine.
+    const std::string& tag = other.gameObject().tag;
+    if (tag == "PartControls" || tag == "Effector") return;
     if (auto* c = gameObject().getComponent<vel::CircleCollider2D>()) c->setEnabled(false);
     action = true;
     LevelManager::coinsCollected += 1;

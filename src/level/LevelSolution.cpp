@@ -7,7 +7,10 @@
 namespace level {
 
 void LevelSolution::describe(vel::Describe<LevelSolution>& d) {
-    d.field("solutions", &LevelSolution::solutions).field("wrong", &LevelSolution::wrong);
+    d.field("idea", &LevelSolution::idea)
+        .field("solutions", &LevelSolution::solutions)
+        .field("wrong", &LevelSolution::wrong)
+        .field("shortcuts", &LevelSolution::shortcuts);
 }
 
 std::string SolutionPlacement::label() const { return part.empty() ? "slot " + std::to_string(slot) : part; }

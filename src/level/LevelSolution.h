@@ -32,9 +32,14 @@ struct SolutionEntry {
 
 class LevelSolution final : public vel::Behaviour {
 public:
+    /// The level's one idea, in a few words, for the level-quality report ("Bridge a gap").
+    std::string idea;
     std::vector<SolutionEntry> solutions;
     /// Placements that must not win (a part left out, a wrong flip): each keeps the puzzle honest.
     std::vector<SolutionEntry> wrong;
+    /// Wins with fewer parts than every solution that the designer accepts, each with its reason in
+    /// `note`; a win the checker's shortcut search finds within `tolerance` of one is not a fault.
+    std::vector<SolutionEntry> shortcuts;
 
     static void describe(vel::Describe<LevelSolution>& d);
 };

@@ -2,7 +2,11 @@
 // the ground and lies there, unless a wedge under it rolls it right into the goal area.
 #include "app/LevelChecker.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cctype>
 #include <filesystem>
@@ -13,10 +17,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/LevelSheet.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "core/LevelManager.h"
 #include "game/Registration.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataError.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -47,8 +53,8 @@ const char* kLevel = R"json({"format": 1, "objects": [
   "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [3, 2]}]},
  {"template": "Target Ball", "position": [{BALL}, -6]},
  {"template": "Coin1", "name": "Coin1(Clone)", "position": [{COIN1}, 0.5]},
- {"template": "Coin2", "name": "Coin2(Clone)", "position": [2.1, -1.1, 0.5]},
- {"template": "Coin3", "name": "Coin3(Clone)", "position": [2.6, -2.2, 0.5]}{SOLUTION}
+ {"template": "Coin2", "name": "Coin2(Clone)", "position": [2.15, -1.45, 0.5]},
+ {"template": "Coin3", "name": "Coin3(Clone)", "position": [1.85, -0.95, 0.5]}{SOLUTION}
 ]})json";
 
 const char* kGoodSolution = R"(,
@@ -67,6 +73,14 @@ std::string solutionObject(const std::string& fields) {
 
 class LevelCheckerTest : public testing::Test {
 protected:
+    // The checks every level gets, without the random runs (cases that need them ask).
+    static CheckOptions quick() {
+        CheckOptions o;
+        o.jitter = 0;
+        o.shortcuts = 0;
+        return o;
+    }
+
     void SetUp() override {
         namespace fs = std::filesystem;
         test::registerAll();
@@ -77,6 +91,19 @@ protected:
         vel::writeFile(data / "build-order.json", R"({"format": 1, "scenes": ["1"]})");
     }
 
+    // A fixture level of tests/data/scenes as level `name`, with its text changed where asked.
+    void writeFixture(const std::string& fixture, const std::string& name = "1",
+                      const std::vector<std::pair<std::string, std::string>>& changes = {}) {
+        vel::FileRead r = vel::readWholeFile(test::testDataDir() / "scenes" / (fixture + ".json"));
+        ASSERT_EQ(r.status, vel::FileRead::Ok) << fixture;
+        std::string text = r.content;
+        for (const auto& [from, to] : changes) {
+            ASSERT_NE(text.find(from), std::string::npos) << fixture << " has no " << from;
+            text = replaced(text, from, to);
+        }
+        vel::writeFile(data / "scenes" / (name + ".json"), text);
+    }
+
     void writeLevel(const std::string& solution, const std::string& ball = "0, 2.0", const std::string& coin1 = "0, 1.3",
                     bool ads = true) {
         std::string text = replaced(replaced(replaced(kLevel, "{BALL}", ball), "{COIN1}", coin1), "{SOLUTION}", solution);
@@ -84,9 +111,10 @@ protected:
         vel::writeFile(data / "scenes" / "1.json", text);
     }
 
-    int check(std::string& output, std::vector<std::string> names = {}) {
+    int check(std::string& output, std::vector<std::string> names = {}, CheckOptions options = quick()) {
         std::ostringstream out;
-        int status = checkLevels(data.path(), names, out);
+        options.levels = names;
+        int status = checkLevels(data.path(), options, out);
         output = out.str();
         return status;
     }
@@ -107,9 +135,9 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
         {"a winnable level", kGoodSolution, "0, 2.0", "0, 1.3", 0,
-         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 4/4 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 5/5 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
         {"a coin under the panel of a 4:3 screen", kGoodSolution, "0, 2.0", "3.0, 4.2", 1,
-         {"level 1: FAIL", "shapes: 3/4 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
+         {"level 1: FAIL", "shapes: 4/5 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
         {"a bare level that clears", kGoodSolution, "4.0, 1.0", "0, 1.3", 1,
          {"level 1: FAIL", "bare: the level clears with nothing placed"}},
         {"a drop onto scenery", solutionObject(R"("solutions": [{"placements": [{"part": "Incline Right", "at": [-3.0, 0.0]}]}])"),
@@ -138,6 +166,158 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
         for (const std::string& s : c.shown) EXPECT_NE(output.find(s), std::string::npos) << c.what << ": no \"" << s << "\" in\n" << output;
         EXPECT_NE(output.find("vellinor: 1 level checked"), std::string::npos) << output;
     }
+}
+
+// The problems the checker names under a level, without the wins it only reports.
+std::vector<std::string> problemLines(const std::string& output) {
+    std::vector<std::string> out;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("    ", 0) == 0 && line.rfind("    found: ", 0) != 0) out.push_back(line);
+    return out;
+}
+
+// Each fixture fails for one reason, named in one line; the same level mended passes.
+TEST_F(LevelCheckerTest, EachFixtureLevelIsRefusedWithItsOwnMessage) {
+    struct Case {
+        const char* fixture;
+        int jitter, shortcuts;
+        std::vector<std::string> message;
+        std::pair<std::string, std::string> mend;
+    };
+    const Case cases[] = {
+        {"Checker Knife Edge", 5, 0,
+         {"solution 1: jitter: ", " runs with every drop taken clear (", "at least 90 %): the solution works only to the millimetre",
+          "; with Incline Right at "},
+         {"\"at\": [0.97, 0.0]", "\"at\": [0.7, 0.0]"}},
+        {"Checker Coin On Basket", 0, 0,
+         {"coin 3 at 3.80 -1.45 lies on the goal \"Goal Basket\"", "every clear takes it"},
+         {"[3.8, -1.45, 0.5]", "[2.6, -0.75, 0.5]"}},
+    };
+    for (const Case& c : cases) {
+        CheckOptions o;
+        o.jitter = c.jitter;
+        o.shortcuts = c.shortcuts;
+        writeFixture(c.fixture);
+        std::string output;
+        EXPECT_EQ(check(output, {}, o), 1) << c.fixture << "\n" << output;
+        std::vector<std::string> problems = problemLines(output);
+        ASSERT_EQ(problems.size(), 1u) << c.fixture << "\n" << output;
+        for (const std::string& m : c.message)
+            EXPECT_NE(problems[0].find(m), std::string::npos) << c.fixture << ": no \"" << m << "\" in\n" << output;
+
+        writeFixture(c.fixture, "1", {c.mend});
+        EXPECT_EQ(check(output, {}, o), 0) << c.fixture << " mended\n" << output;
+    }
+}
+
+// Random placements find the one-ball win of a two-ball level; the same results come back from
+// several worker processes, in level order; a shortcut the level accepts is no fault.
+TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAccepted) {
+    writeLevel(kGoodSolution);
+    std::filesystem::rename(data / "scenes" / "1.json", data / "scenes" / "2.json");
+    writeFixture("Checker Shortcut", "1");
+    CheckOptions o;
+    o.jitter = 2;
+    o.shortcuts = 6;
+    std::string one, three;
+    EXPECT_EQ(check(one, {"1", "2"}, o), 1) << one;
+    o.jobs = 3;
+    EXPECT_EQ(check(three, {"1", "2"}, o), 1) << three;
+    EXPECT_EQ(one, three);
+    EXPECT_LT(one.find("level 1: FAIL"), one.find("level 2: PASS")) << one;
+    EXPECT_NE(one.find("jitter 2, shortcuts 6, seed 1"), std::string::npos) << one;
+
+    std::vector<std::string> problems = problemLines(one);
+    ASSERT_FALSE(problems.empty()) << one;
+    for (const std::string& p : problems) {
+        EXPECT_NE(p.find("clears with 1 part: [{\"part\": \"Ball Heavy\", \"at\": ["), std::string::npos) << one;
+        EXPECT_NE(p.find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
+    }
+
+    // Any single iron ball is let through.
+    writeFixture("Checker Shortcut", "1",
+                 {{"\"solutions\": [", "\"shortcuts\": [{\"note\": \"one ball is enough here\", \"tolerance\": 20, "
+                                       "\"placements\": [{\"part\": \"Ball Heavy\", \"at\": [0, 3]}]}],\n   \"solutions\": ["}});
+    o.jobs = 1;
+    EXPECT_EQ(check(one, {"1"}, o), 0) << one;
+    EXPECT_NE(one.find("(accepted: one ball is enough here)"), std::string::npos) << one;
+}
+
+TEST_F(LevelCheckerTest, TheReportHasALinePerLevelAndTheCommandThatWroteIt) {
+    writeLevel(kGoodSolution);
+    writeFixture("Checker Coin On Basket", "2");
+    CheckOptions o = quick();
+    o.report = (data / "quality.md").string();
+    std::string output;
+    EXPECT_EQ(check(output, {"1", "2"}, o), 1) << output;
+    const std::string md = vel::readFile(data / "quality.md");
+    CheckOptions named = o;
+    named.levels = {"1", "2"};
+    EXPECT_NE(md.find("    " + reportCommand(named) + "\n"), std::string::npos) << md;
+    EXPECT_NE(md.find("| 1 | PASS | - | Incline Right | - | - | - | 0 | "), std::string::npos) << md;
+    EXPECT_NE(md.find("| 2 | FAIL | A coin on the basket | Incline Right | "), std::string::npos) << md;
+    EXPECT_NE(md.find("- coin 3 at 3.80 -1.45 lies on the goal"), std::string::npos) << md;
+    EXPECT_NE(md.find("<!-- fingerprint 2 " + levelFingerprint(data.path(), "2") + " -->"), std::string::npos) << md;
+
+    o.report = (data / "no such folder" / "quality.md").string();
+    EXPECT_EQ(check(output, {"1"}, o), 2);
+    EXPECT_NE(output.find("cannot write the report"), std::string::npos) << output;
+}
+
+// The fingerprint follows the scene and the templates it uses, also through other templates.
+TEST(LevelFingerprintTest, ChangesWithTheSceneAndTheTemplatesItUses) {
+    namespace fs = std::filesystem;
+    vel::TempDir data;
+    const fs::path game = test::gameDataDir();
+    fs::create_directories(data / "scenes");
+    fs::create_directories(data / "templates");
+    for (const auto& t : fs::directory_iterator(game / "templates"))
+        vel::writeFile(data / "templates" / t.path().filename(), vel::readFile(t.path()));
+    const std::string scene = vel::readFile(test::testDataDir() / "scenes" / "Checker Coin On Basket.json");
+    vel::writeFile(data / "scenes" / "1.json", scene);
+    const std::string before = levelFingerprint(data.path(), "1");
+    EXPECT_EQ(before.size(), 16u);
+
+    vel::writeFile(data / "templates" / "Unused Thing.json", "{}");
+    EXPECT_EQ(levelFingerprint(data.path(), "1"), before) << "a template the level does not use";
+    for (const char* used : {"Incline Right.json", "Part Frame Alert.json"}) {
+        const std::string t = vel::readFile(data / "templates" / used);
+        vel::writeFile(data / "templates" / used, t + " ");
+        EXPECT_NE(levelFingerprint(data.path(), "1"), before) << used;
+        vel::writeFile(data / "templates" / used, t);
+    }
+    vel::writeFile(data / "scenes" / "1.json", replaced(scene, "[3.8, -1.45, 0.5]", "[2.6, -0.75, 0.5]"));
+    EXPECT_NE(levelFingerprint(data.path(), "1"), before) << "the scene";
+}
+
+TEST_F(LevelCheckerTest, TheLevelSheetDrawsEachLevelWithItsSolutionAndCoinsMarked) {
+    writeLevel(kGoodSolution);
+    const std::string png = (data / "sheet.png").string();
+    std::string error;
+    ASSERT_TRUE(writeLevelSheet(data.path(), png, &error)) << error;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> sheet(IMG_Load(png.c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(sheet);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(SDL_ConvertSurfaceFormat(sheet.get(), SDL_PIXELFORMAT_ARGB8888, 0),
+                                                              SDL_FreeSurface);
+    ASSERT_TRUE(rgba);
+    // One tile of 640 x 360 under its caption, at 36 pixels a world unit with the camera at 0 0.
+    EXPECT_EQ(rgba->w, 2 * 24 + 640);
+    EXPECT_EQ(rgba->h, 2 * 24 + 64 + 66 + 360);
+    auto pixel = [&](float worldX, float worldY) {
+        int x = 24 + static_cast<int>(320 + worldX * 36), y = 24 + 64 + 66 + static_cast<int>(180 - worldY * 36);
+        Uint32 v = static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+        return std::array<int, 3>{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                                  static_cast<int>(v & 0xFF)};
+    };
+    // The wedge of the solution at 0.4 0.0: its upright back at x -0.6, drawn white.
+    EXPECT_EQ(pixel(-0.6f, 0.0f), (std::array<int, 3>{0xFF, 0xFF, 0xFF}));
+    // Coin 1 at 0 1.3, ringed in gold 0.42 from its centre.
+    EXPECT_EQ(pixel(-0.42f, 1.3f), (std::array<int, 3>{0xFF, 0xC9, 0x3C}));
+
+    vel::writeFile(data / "scenes" / "1.json", "{\"format\": 1, \"objects\": [{\"name\": 3}]}");
+    EXPECT_FALSE(writeLevelSheet(data.path(), png, &error));
+    EXPECT_NE(error.find("could not be drawn: 1"), std::string::npos) << error;
 }
 
 TEST_F(LevelCheckerTest, ALevelThatDoesNotExistIsBadInput) {
@@ -274,6 +454,33 @@ TEST(LevelsDocTest, EveryLevelHasARowNamingItsShelfParts) {
     }
     EXPECT_GT(levels, 0);
     for (const auto& [row, parts] : shelfColumn) ADD_FAILURE() << "docs/levels.md has a row for level " << row << ", which has no scene";
+}
+
+// docs/level-quality.md is the full check's report: it names its command, lists every level with
+// every goal met, and was written from the levels as they are now.
+TEST(LevelQualityDocTest, IsTheFullCheckOfTheLevelsAsTheyAre) {
+    namespace fs = std::filesystem;
+    const fs::path data = VELLINOR_SOURCE_DATA_DIR;
+    const std::string doc = vel::readFile(data.parent_path() / "docs" / "level-quality.md");
+    ASSERT_FALSE(doc.empty()) << "docs/level-quality.md is missing";
+    CheckOptions full;
+    full.jitter = 20;
+    full.shortcuts = 200;
+    full.report = "docs/level-quality.md";
+    EXPECT_NE(doc.find("    " + reportCommand(full) + "\n"), std::string::npos)
+        << "docs/level-quality.md is not the full check's report (" << reportCommand(full) << ")";
+    EXPECT_EQ(doc.find("| FAIL |"), std::string::npos) << "a level in docs/level-quality.md fails its check";
+    EXPECT_NE(doc.find("(goal: half): met"), std::string::npos) << "the levels from 5 on miss their plain solutions";
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(data / "scenes")) {
+        std::string name = entry.path().stem().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        ++levels;
+        EXPECT_NE(doc.find("| " + name + " | PASS |"), std::string::npos) << "docs/level-quality.md has no line for level " << name;
+        EXPECT_NE(doc.find("<!-- fingerprint " + name + " " + levelFingerprint(data, name) + " -->"), std::string::npos)
+            << "level " << name << " changed since docs/level-quality.md was written: run " << reportCommand(full);
+    }
+    EXPECT_GT(levels, 0);
 }
 
 }  // namespace

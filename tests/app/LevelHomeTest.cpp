@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LevelChecker.h"
+#include "app/SolutionPlay.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "core/LevelManager.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace app {
@@ -29,6 +30,34 @@ TEST(OptionsTest, TheRunnersOptionsAreRead) {
     EXPECT_EQ(o.dump, "d.json");
 }
 
+TEST(OptionsTest, TheSafeAreaAndTheHitAreasAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--safe-area", "12,0,90,4096", "--show-hit-areas"}, o, error)) << error;
+    EXPECT_TRUE(o.safeAreaGiven);
+    EXPECT_EQ(o.safeArea, (vel::SafeInsets{12, 0, 90, 4096}));
+    EXPECT_TRUE(o.showHitAreas);
+}
+
+constexpr const char* kBadSafeArea =
+    "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+
+TEST(OptionsTest, TheCheckersOptionsAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--check-levels", "4", "5", "--jitter", "20", "--shortcuts", "200", "--jobs", "3", "--seed", "77",
+                       "--report", "q.md"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.checkLevels);
+    EXPECT_EQ(o.levelNames, (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(o.jitter, 20);
+    EXPECT_EQ(o.shortcuts, 200);
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.seed, 77);
+    EXPECT_EQ(o.report, "q.md");
+}
+
 TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
     struct Case {
         std::vector<const char*> args;
@@ -53,6 +82,16 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--dump", "d.json"}, "--dump needs --headless"},
         {{"--seconds", "0"}, "--seconds needs --headless"},
         {{"--headles"}, "unknown option --headles"},
+        {{"--safe-area", "0,0,90"}, kBadSafeArea},
+        {{"--safe-area", "0,0,90,0,"}, kBadSafeArea},
+        {{"--safe-area", "0,-1,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0, 0,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0,0,5000,0"}, kBadSafeArea},
+        {{"--check-levels", "--jitter", "-2"}, "--jitter needs a whole number from 0 to 100000"},
+        {{"--check-levels", "--jobs", "0"}, "--jobs needs a whole number from 1 to 256"},
+        {{"--check-levels", "--shortcuts", "12x"}, "--shortcuts needs a whole number from 0 to 100000"},
+        {{"--jitter", "20"}, "--jitter needs --check-levels"},
+        {{"--report", "q.md"}, "--report needs --check-levels"},
     };
     for (const Case& c : cases) {
         Options o;

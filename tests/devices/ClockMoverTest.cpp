@@ -2,6 +2,8 @@
 // mark and stopping game time there.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "devices/AlarmClock.h"
 #include "devices/DeviceFixture.h"
 #include "devices/MoveToPosition.h"
@@ -95,6 +97,38 @@ TEST_F(MoverTest, SledsSlideAtTheirSpeedToTheMarkAndTheLiftStopsTimeThere) {
     seconds(4);
     EXPECT_EQ(pos("Mover").xy(), (vel::Vec2{1, 0}));  // on its mark, not past it
     EXPECT_EQ(engine->time().timeScale, 1);           // the lift stops time once only
+}
+
+TEST_F(MoverTest, ARideWaitsForTheRunCarriesWhatStandsOnItAndIsPutBackAtEachStop) {
+    object("Lift").setActive(false);  // this scene's lift would stop time after 2 s
+    vel::GameObject* sled = engine->instantiate("Mover", {-3, -1, -6});
+    sled->name = "Ride";
+    auto* mover = sled->getComponent<devices::MoveToPosition>();
+    mover->target = engine->find("Mover Mark");  // at (1, 0)
+    mover->duringRuns = true;
+    vel::GameObject* crate = engine->instantiate("Crate", {-3, -0.38f, -6});
+    crate->name = "Rider";
+    seconds(2);  // however long the player takes, nothing moves before the start
+    EXPECT_EQ(pos("Ride").xy(), (vel::Vec2{-3, -1}));
+
+    std::vector<vel::Vec2> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        startRun();
+        for (int i = 0; i < 4; ++i) {
+            seconds(1);
+            if (run == 0) firstRun.push_back(pos("Ride").xy());
+            else EXPECT_EQ(pos("Ride").xy(), firstRun[static_cast<size_t>(i)]);  // the same ride again
+        }
+        // Upward and rightward at its speed, with the crate riding on top rather than left behind.
+        EXPECT_GT(pos("Ride").x, -3 + 0.5f * mover->speed * 4);
+        EXPECT_NEAR(pos("Rider").x, pos("Ride").x, 0.3f);
+        stopRun();
+        frames(6);
+        EXPECT_EQ(pos("Ride").xy(), (vel::Vec2{-3, -1}));
+        seconds(0.5);
+        EXPECT_EQ(pos("Ride").xy(), (vel::Vec2{-3, -1}));  // and it waits there while stopped
+    }
 }
 
 }  // namespace

@@ -74,6 +74,26 @@ TEST_P(DeviceCatalogueTest, AsAFixedPartItIsSolidInARun) {
     EXPECT_TRUE(solid);
 }
 
+// A shelf part dragged across the fixed device and dropped in open space beyond it lands: the
+// touch's end takes back what its begin counted (the flask and the balloon draw on a child, so
+// their own object carries a renderer that is never shown, as every part's does).
+TEST_P(DeviceCatalogueTest, AsAFixedPartADraggedPartCrossingItStillLands) {
+    open("Parts Run");
+    Part& fixed = spawn(GetParam().name, {-1, 0.5f, -6});
+    fixed.gameObject().name = "Fixed";
+    Part& crate = spawn("Crate", {0.66f, 1, -6});
+    frames(1);
+    pressAt(crate.shelfSpot());
+    moveTo({-1, 0.5f});
+    frames(6);
+    EXPECT_GT(crate.collisionCount, 0) << "the crate held over the device is not alerted";
+    moveTo({3, 1.5f});
+    frames(6);
+    release();
+    frames(3);
+    EXPECT_TRUE(crate.isUsed()) << "refused in open space, count " << crate.collisionCount;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Templates, DeviceCatalogueTest,
     ::testing::Values(Device{"Pressure Plate", false, true}, Device{"Push Switch", true, true},

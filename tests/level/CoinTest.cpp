@@ -56,6 +56,23 @@ TEST_F(CoinTest, APartsGrabAreaOverACoinDoesNotTakeIt) {
     EXPECT_TRUE(coin.getComponent<level::Coin>()->taken());  // anything else does
 }
 
+TEST_F(CoinTest, AMagnetsPullSwitchedOnOverACoinDoesNotTakeItTheBallsFallingThroughDo) {
+    engine->loadSceneNow("Coin Pair");
+    vel::GameObject& coin = object("Coin1(Clone)");
+    // The game's magnet, its pull (1.65 ahead, 2.4 x 0.9) covering the coin once the run starts.
+    vel::GameObject* magnet = engine->instantiate("Magnet", coin.transform().position() + vel::Vec3(-1.65f, 0, -6.5f));
+    ASSERT_NE(magnet, nullptr);
+    magnet->name = "Magnet";  // a fixed part: a "(Clone)" would be a shelf part, sent away at the start
+    frames(1);
+    LevelManager::levelStarted = true;
+    frames(3);
+    ASSERT_TRUE(magnet->find("Effector")->activeInHierarchy());
+    EXPECT_FALSE(coin.getComponent<level::Coin>()->taken());
+    seconds(0.7);  // the two balls have fallen through it
+    EXPECT_TRUE(coin.getComponent<level::Coin>()->taken());
+    EXPECT_EQ(LevelManager::coinsCollected, 1);
+}
+
 TEST_F(CoinTest, ATakenCoinGrowsFadesAndGoesAfterOneSecond) {
     engine->loadSceneNow("Coin Pair");
     LevelManager::levelStarted = true;

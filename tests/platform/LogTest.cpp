@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <string>
+
 namespace vel {
 namespace {
 
@@ -17,6 +19,22 @@ TEST(LogTest, KeepsLinesInOrderWithTheirLevelUntilCleared) {
     EXPECT_EQ(Log::lines()[2].text, "TARGET 1");
     Log::clear();
     EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST(LogTest, ALongSessionKeepsTheRecentLinesAndCountsEveryOne) {
+    Log::clear();
+    const std::size_t total = Log::kKeptLines * 2 + 7;
+    for (std::size_t i = 0; i < total; ++i) Log::debug("PUT BALL BACK " + std::to_string(i));
+    EXPECT_EQ(Log::written(), total);
+    EXPECT_LE(Log::lines().size(), Log::kKeptLines);
+    EXPECT_GE(Log::lines().size(), Log::kKeptLines / 2);
+    // Numbering holds across the dropped block: line n of the session is lines()[n - firstKept()].
+    EXPECT_EQ(Log::firstKept() + Log::lines().size(), total);
+    EXPECT_EQ(Log::lines().front().text, "PUT BALL BACK " + std::to_string(Log::firstKept()));
+    EXPECT_EQ(Log::lines().back().text, "PUT BALL BACK " + std::to_string(total - 1));
+    Log::clear();
+    EXPECT_EQ(Log::written(), 0u);
+    EXPECT_EQ(Log::firstKept(), 0u);
 }
 
 TEST(LogTest, EchoesToStderrOnlyWhenAsked) {
