@@ -39,6 +39,11 @@ bool writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
+bool fileExists(const fs::path& file) noexcept {
+    std::error_code ec;
+    return fs::exists(file, ec);
+}
+
 FileRead readWholeFile(const fs::path& file) {
     FileRead result;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

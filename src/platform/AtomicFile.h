@@ -13,6 +13,10 @@ struct FileRead {
     std::string error;    // why when Failed
 };
 
+/// Whether something is there. Never throws: a path that cannot be looked at (a name too long
+/// for the file system, a folder without access) is not there.
+bool fileExists(const std::filesystem::path& file) noexcept;
+
 /// Reads the whole file. Missing is not an error; anything else that stops the read is Failed.
 FileRead readWholeFile(const std::filesystem::path& file);
 

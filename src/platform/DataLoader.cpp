@@ -98,22 +98,22 @@ void readField(const Json& j, Color& out, LoadContext& ctx) {
 void readField(const Json& j, TemplateRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "templates" / (out.name + ".json")))
+    if (!fileExists(ctx.dataDir / "templates" / (out.name + ".json")))
         ctx.fail("no template named \"" + out.name + "\" (templates/" + out.name + ".json)");
 }
 
 void readField(const Json& j, SpriteRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "sprites" / (out.name + ".svg")))
+    if (!fileExists(ctx.dataDir / "sprites" / (out.name + ".svg")))
         ctx.fail("no picture named \"" + out.name + "\" (sprites/" + out.name + ".svg)");
 }
 
 void readField(const Json& j, ClipRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "sounds" / (out.name + ".json")) &&
-        !fs::exists(ctx.dataDir / "music" / (out.name + ".txt")))
+    if (!fileExists(ctx.dataDir / "sounds" / (out.name + ".json")) &&
+        !fileExists(ctx.dataDir / "music" / (out.name + ".txt")))
         ctx.fail("no sound or tune named \"" + out.name + "\"");
 }
 
@@ -151,7 +151,7 @@ DataLoader::~DataLoader() = default;
 
 std::vector<std::string> DataLoader::readBuildOrder() {
     fs::path p = dataDir_ / "build-order.json";
-    if (dataDir_.empty() || !fs::exists(p)) return {};
+    if (dataDir_.empty() || !fileExists(p)) return {};
     Json j = readJsonFile(p, "build-order.json");
     LoadContext ctx{"build-order.json", "", "scenes", dataDir_, nullptr};
     if (!j.is_object() || !j.contains("scenes")) ctx.fail("expected {\"format\": 1, \"scenes\": [...]}");
@@ -161,12 +161,12 @@ std::vector<std::string> DataLoader::readBuildOrder() {
 }
 
 bool DataLoader::sceneExists(const std::string& name) const {
-    return !name.empty() && name.find('/') == std::string::npos && fs::exists(dataDir_ / "scenes" / (name + ".json"));
+    return !name.empty() && name.find('/') == std::string::npos && fileExists(dataDir_ / "scenes" / (name + ".json"));
 }
 
 bool DataLoader::templateExists(const std::string& name) const {
     return !name.empty() && name.find('/') == std::string::npos &&
-           fs::exists(dataDir_ / "templates" / (name + ".json"));
+           fileExists(dataDir_ / "templates" / (name + ".json"));
 }
 
 const Json& DataLoader::templateJson(const std::string& name) {

@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name the file system cannot even look up (ENAMETOOLONG) once threw out of the loader.
+const std::string kLongTemplateScene =
+    R"({"format":1,"objects":[{"name":"S","template":")" + std::string(300, 'T') + R"("}]})";
+
 struct BadCase {
     const char* what;
     const char* sceneJson;
@@ -52,6 +56,7 @@ const BadCase kCases[] = {
      "scenes/Bad.json", "S", "mass"},
     {"size beyond a float", R"({"format":1,"objects":[{"name":"S","components":[{"type":"BoxCollider2D","size":[1,-1e39]}]}]})",
      "scenes/Bad.json", "S", "size"},
+    {"template name too long for the file system", kLongTemplateScene.c_str(), "scenes/Bad.json", "S", "template"},
     {"override of a missing child", R"({"format":1,"objects":[{"template":"Thing","overrides":{"Nope:Recorder":{"label":"x"}}}]})",
      "scenes/Bad.json", "Thing", "overrides/Nope:Recorder"},
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/AtomicFile.h"
 #include "platform/DataLoader.h"
 #include "platform/JsonInput.h"
 #include "platform/anim/StateBehaviour.h"
@@ -468,7 +469,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const fs::pat
     std::string shown = "animations/" + name + ".json";
     if (!safeName(name)) throw DataError(shown, "", "", "not a controller name");
     fs::path path = dataDir / "animations" / (name + ".json");
-    if (!fs::exists(path)) throw DataError(shown, "", "", "no such controller");
+    if (!fileExists(path)) throw DataError(shown, "", "", "no such controller");
     return parse(readJsonFile(path, shown), name, shown, dataDir);
 }
 
@@ -479,7 +480,7 @@ void readField(const Json& j, ControllerRef& out, LoadContext& ctx) {
     if (!safeName(out.name))
         ctx.fail("not a controller name: \"" + out.name + "\" (a file name in animations/, without .json)");
     if (ctx.dataDir.empty()) ctx.fail("no data folder to read animations/" + out.name + ".json from");
-    if (!fs::exists(ctx.dataDir / "animations" / (out.name + ".json")))
+    if (!fileExists(ctx.dataDir / "animations" / (out.name + ".json")))
         ctx.fail("no controller named \"" + out.name + "\" (animations/" + out.name + ".json)");
     try {
         out.data = AnimatorController::load(ctx.dataDir, out.name);
