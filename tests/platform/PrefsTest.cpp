@@ -465,7 +465,10 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
             .count() /
         20;
     std::mt19937 rng(1234567);
-    std::uniform_int_distribution<int> killAfterUs(0, static_cast<int>(std::max<long>(3 * flushUs, 300)));
+    // The window widens when the kills keep landing before any write: a machine loaded by other
+    // work (other tests writing and syncing at the same time) saves slower than the probe did.
+    long killWindowUs = std::max<long>(3 * flushUs, 300);
+    int stalled = 0;
     int last = 0, advanced = 0;
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -491,7 +494,7 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
         ::close(ready[1]);
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
-        ::usleep(static_cast<useconds_t>(killAfterUs(rng)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, killWindowUs)(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
 
@@ -514,6 +517,12 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
             ASSERT_LE(b.getInt("counter"), n);
         }
         advanced += n > last;
+        if (n > last) {
+            stalled = 0;
+        } else if (++stalled >= 3) {
+            killWindowUs = std::min<long>(2 * killWindowUs, 200000);
+            stalled = 0;
+        }
         last = n;
     }
     // The kills must have landed between many different writes, not only before the first one.
@@ -545,7 +554,8 @@ TEST_F(PrefsTest, KillSoakAcrossSavesAndRecoveries) {
     const long saveUs =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 10;
     std::mt19937 rng(7654321);
-    std::uniform_int_distribution<long> killAfterUs(0, std::max<long>(3000, 4 * saveUs));
+    long killWindowUs = std::max<long>(3000, 4 * saveUs);  // widens as in the test above
+    int stalled = 0;
     const long pointWaitUs = std::max<long>(20000, 20 * saveUs);
     int floor = 0, advanced = 0, recoveries = 0;
 
@@ -586,7 +596,8 @@ TEST_F(PrefsTest, KillSoakAcrossSavesAndRecoveries) {
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         // A point the run never passes (a recovery step in a plain save) ends like a random kill.
-        ::usleep(static_cast<useconds_t>(atPoint ? pointWaitUs : killAfterUs(rng)));
+        const long killAfterUs = std::uniform_int_distribution<long>(0, killWindowUs)(rng);
+        ::usleep(static_cast<useconds_t>(atPoint ? pointWaitUs : killAfterUs));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -603,6 +614,12 @@ TEST_F(PrefsTest, KillSoakAcrossSavesAndRecoveries) {
             ASSERT_EQ(s.getString("CurrentScene"), "scene " + std::to_string(n));
         }
         advanced += n > floor;
+        if (n > floor) {
+            stalled = 0;
+        } else if (!atPoint && ++stalled >= 3) {
+            killWindowUs = std::min<long>(2 * killWindowUs, 200000);
+            stalled = 0;
+        }
         floor = n;
     }
     EXPECT_GT(advanced, cycles / 8);  // the kills landed between many writes, not all before the first
