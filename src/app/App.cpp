@@ -3,7 +3,10 @@
 #include <iostream>
 
 #include "app/AppFrame.h"
+#include "app/Golden.h"
 #include "app/LevelChecker.h"
+#include "app/ReplayPlay.h"
+#include "app/ReplayRecorder.h"
 #include "app/LevelSheet.h"
 #include "app/Workers.h"
 #include "app/Session.h"
@@ -67,6 +70,7 @@ int runApp(int argc, char** argv) {
         check.jobs = options.jobs > 0 ? options.jobs : processorCount();
         check.seed = static_cast<uint64_t>(options.seed);
         check.report = options.report;
+        if (!options.shortcutReplays.empty()) check.shortcutReplays = options.shortcutReplays;
         try {
             return checkLevels(data, check, std::cout);
         } catch (const vel::DataError& e) {
@@ -74,6 +78,16 @@ int runApp(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.checkGolden || options.acceptGolden) {
+        try {
+            return options.checkGolden ? checkGolden(data, options.levelNames, std::cout)
+                                       : acceptGolden(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (!options.replay.empty()) return replayCommand(options, data);
     if (!options.levelSheet.empty()) {
         std::string sheetError;
         if (!writeLevelSheet(data, options.levelSheet, &sheetError)) {
