@@ -110,6 +110,8 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
+        // Every clear the player makes is kept as a replay, the best of each level in the user folder.
+        engine.system<ReplayRecorder>().setFolder(session.userDir() / "replays");
         if (options.screenWidth > 0) {
             vel::Screen::setSize(options.screenWidth, options.screenHeight);
         } else if (options.monkey) {
