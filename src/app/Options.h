@@ -1,11 +1,15 @@
 #pragma once
 // The command line of the game and of its headless runner.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/input/Screen.h"
 
 namespace app {
+
+/// The longest headless run or script wait, in seconds of game time (over eleven days).
+constexpr double kMaxSeconds = 1e6;
 
 struct Options {
     bool help = false;
@@ -23,6 +27,8 @@ struct Options {
     std::string contactSheet;  // --contact-sheet FILE
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
+    bool monkey = false;       // --monkey SEED: a seeded random player instead of a script
+    uint32_t monkeySeed = 0;
     bool safeAreaGiven = false;  // --safe-area L,T,R,B: the strips a phone's notch or corners cover
     vel::SafeInsets safeArea;
     bool showHitAreas = false;   // --show-hit-areas: draw what each press would land on

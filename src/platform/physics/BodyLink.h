@@ -29,6 +29,8 @@ struct BodyLink {
     // Frozen axes hold here; the joint keeps contacts honest, the snap after the step exact.
     b2Joint* freezeJoint = nullptr;
     Vec2 freezeAnchor;
+    // The transform stands outside the world's range: the body stays where it was (warned once).
+    bool outsideWorld = false;
 };
 
 }  // namespace vel
