@@ -3,30 +3,35 @@
 #include <iostream>
 
 #include "app/AppFrame.h"
+#include "app/Golden.h"
 #include "app/LevelChecker.h"
+#include "app/ReplayPlay.h"
+#include "app/ReplayRecorder.h"
 #include "app/LevelSheet.h"
 #include "app/Workers.h"
 #include "app/Session.h"
 #include "platform/audio/RenderAudio.h"
 #include "platform/device/ContactSheet.h"
 #include "platform/device/Painter.h"
+#include "platform/device/PhoneFiles.h"
+#include "platform/services/PlatformService.h"
 #include "game/Registration.h"
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/input/Screen.h"
+#include "platform/render/RenderWorld.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-fs::path defaultDataDir(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::canonical(fs::path("/proc/self/exe"), ec);
-    if (ec && argv0) exe = fs::absolute(argv0, ec);
-    fs::path beside = exe.parent_path() / "data";
-    if (fs::exists(beside / "build-order.json", ec)) return beside;
-    return VELLINOR_SOURCE_DATA_DIR;
+fs::path defaultDataDir() {
+    // Installed (and on every phone): what SDL says is beside the program; else the source tree's.
+    std::string ignored;
+    fs::path packed = vel::packedDataDir(&ignored);
+    if (!packed.empty()) return packed;
+    return vel::kPhoneBuild ? fs::path() : fs::path(VELLINOR_SOURCE_DATA_DIR);
 }
 
 int runApp(int argc, char** argv) {
@@ -43,13 +48,18 @@ int runApp(int argc, char** argv) {
     vel::registerEngineTypes(vel::registry());
     game::registerGameTypes(vel::registry());
 
-    fs::path data = options.dataDir.empty() ? defaultDataDir(argc > 0 ? argv[0] : nullptr) : fs::path(options.dataDir);
+    fs::path data = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
     if (!fs::exists(data / "build-order.json")) {
         std::cerr << "vellinor: no game data in " << data << " (build-order.json is missing)\n";
         return 2;
     }
     if (!options.renderAudio.empty()) {
+#ifdef VELLINOR_NO_RENDER_AUDIO
+        std::cerr << "vellinor: --render-audio is a desktop tool; this build has no Ogg Vorbis decoder\n";
+        return 2;
+#else
         return vel::renderAudioTo(data.string(), musicDir(data).string(), options.renderAudio) == 0 ? 0 : 1;
+#endif
     }
     if (options.checkLevels) {
         // Each level runs in a world of its own (fresh store and services): the player's folder is never touched.
@@ -60,6 +70,7 @@ int runApp(int argc, char** argv) {
         check.jobs = options.jobs > 0 ? options.jobs : processorCount();
         check.seed = static_cast<uint64_t>(options.seed);
         check.report = options.report;
+        if (!options.shortcutReplays.empty()) check.shortcutReplays = options.shortcutReplays;
         try {
             return checkLevels(data, check, std::cout);
         } catch (const vel::DataError& e) {
@@ -67,6 +78,16 @@ int runApp(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.checkGolden || options.acceptGolden) {
+        try {
+            return options.checkGolden ? checkGolden(data, options.levelNames, std::cout)
+                                       : acceptGolden(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (!options.replay.empty()) return replayCommand(options, data);
     if (!options.levelSheet.empty()) {
         std::string sheetError;
         if (!writeLevelSheet(data, options.levelSheet, &sheetError)) {
@@ -77,7 +98,7 @@ int runApp(int argc, char** argv) {
     }
     if (!options.contactSheet.empty()) {
         std::string sheetError;
-        if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(), options.contactSheet, &sheetError)) {
+        if (!vel::writeContactSheet((data / "sprites").string(), vel::gameFontPath(data), options.contactSheet, &sheetError)) {
             std::cerr << "vellinor: " << sheetError << "\n";
             return 1;
         }
@@ -89,7 +110,11 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
+        // Every clear the player makes is kept as a replay, the best of each level in the user folder.
+        engine.system<ReplayRecorder>().setFolder(session.userDir() / "replays");
         if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        if (options.safeAreaGiven) vel::Screen::setSafeInsets(options.safeArea);
+        if (options.showHitAreas) engine.system<vel::RenderWorld>().setShowHitAreas(true);
         game::startUp(engine);
 
         std::string first = options.scene;

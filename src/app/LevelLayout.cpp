@@ -189,6 +189,7 @@ Seen look(const std::filesystem::path& data, const std::string& level, const Scr
     vel::Services::reset();
     vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
     vel::Screen::setSize(shape.width, shape.height);
+    vel::Screen::setSafeInsets(shape.covered);
 
     struct Restore {
         ~Restore() {
@@ -204,9 +205,8 @@ Seen look(const std::filesystem::path& data, const std::string& level, const Scr
     engine.runFrames(1);  // every part has done its set-up
 
     if (vel::Camera* cam = vel::Camera::main()) {
-        Vec2 c = cam->transform().position().xy();
-        Vec2 half{cam->visibleWidth() * 0.5f, cam->orthographicSize};
-        seen.view.add(c - half, c + half);
+        vel::WorldRect v = cam->safeView();  // what a notch covers is out of sight
+        seen.view.add(v.min, v.max);
     }
     if (vel::GameObject* p = engine.find("Control Panel(Clone)")) addPictures(*p, seen.panel);
     if (vel::GameObject* s = engine.find("Parts Shelf(Clone)")) addPictures(*s, seen.shelf);
@@ -266,6 +266,7 @@ void note(std::vector<Finding>& found, const std::string& what, const std::strin
 LayoutResult checkLayout(const std::filesystem::path& dataDir, const std::string& level) {
     LayoutResult result;
     const int width = vel::Screen::width(), height = vel::Screen::height();
+    const vel::SafeInsets covered = vel::Screen::safeInsets();
     std::vector<Finding> found;
     try {
         for (const ScreenShape& shape : kScreenShapes) {
@@ -294,6 +295,7 @@ LayoutResult checkLayout(const std::filesystem::path& dataDir, const std::string
         result.loaded = false;
     }
     vel::Screen::setSize(width, height);
+    vel::Screen::setSafeInsets(covered);
 
     for (const Finding& f : found) {
         std::string shapes;

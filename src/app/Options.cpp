@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,8 @@ std::string usage() {
         "  --fullscreen           start in full screen (F11 toggles it)\n"
         "  --quiet                do not echo debug lines to stderr\n"
         "  --screen WxH           the window's size, or the headless screen's (default 1280x720)\n"
+        "  --safe-area L,T,R,B    pixels covered at each edge, as a phone's notch covers them\n"
+        "  --show-hit-areas       draw over the screen where every press would land\n"
         "  --data DIR             use another data folder (default: the built one)\n"
         "  --user-dir DIR         keep progress, leaderboard and analytics files in DIR\n"
         "  --platform P           ios, android or other (default: other)\n"
@@ -29,8 +32,35 @@ std::string usage() {
         "  --jobs N               check-levels: worker processes (default: one per processor)\n"
         "  --seed S               check-levels: the seed of the jitter and the shortcuts (default 1)\n"
         "  --report FILE.md       check-levels: write the results as a Markdown table\n"
-        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n";
+        "  --shortcut-replays DIR check-levels: where a replay of each shortcut found goes (default shortcut-replays)\n"
+        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n"
+        "  --check-golden [NAME]  replay each level's solutions and compare their pose hashes with data/golden/\n"
+        "  --accept-golden [NAME] write data/golden/ afresh from the solutions as they play now\n"
+        "  --replay FILE          play a replay (headless with --headless) and say if it is the recorded clear\n"
+        "  --screenshot FILE      with --replay: a picture of the screen once the clear screen has settled\n";
 }
+
+namespace {
+// "L,T,R,B": four plain whole numbers, nothing else between or around them.
+bool parseInsets(const std::string& s, vel::SafeInsets& out) {
+    int v[4];
+    const char* p = s.data();
+    const char* end = s.data() + s.size();
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+        if (p == end || *p < '0' || *p > '9') return false;
+        auto [next, ec] = std::from_chars(p, end, v[k]);
+        if (ec != std::errc() || v[k] > 4096) return false;
+        p = next;
+    }
+    if (p != end) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+}  // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     auto value = [&](int& i, std::string& out) {
@@ -88,6 +118,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.screenWidth = w;
             o.screenHeight = h;
+        } else if (a == "--safe-area") {
+            std::string s;
+            if (!value(i, s)) return false;
+            if (!parseInsets(s, o.safeArea)) {
+                error = "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+                return false;
+            }
+            o.safeAreaGiven = true;
+        } else if (a == "--show-hit-areas") {
+            o.showHitAreas = true;
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
@@ -111,15 +151,34 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--report") {
             if (!value(i, o.report)) return false;
             checkOnly.push_back(a);
+        } else if (a == "--shortcut-replays") {
+            if (!value(i, o.shortcutReplays)) return false;
+            checkOnly.push_back(a);
         } else if (a == "--level-sheet") {
             if (!value(i, o.levelSheet)) return false;
-        } else if (a == "--check-levels") {
-            o.checkLevels = true;
+        } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden") {
+            (a == "--check-levels" ? o.checkLevels : a == "--check-golden" ? o.checkGolden : o.acceptGolden) = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
+        } else if (a == "--replay") {
+            if (!value(i, o.replay)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, o.screenshot)) return false;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (int(o.checkLevels) + int(o.checkGolden) + int(o.acceptGolden) + int(!o.replay.empty()) > 1) {
+        error = "--check-levels, --check-golden, --accept-golden and --replay go one at a time";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.replay.empty()) {
+        error = "--screenshot needs --replay (a script takes pictures with its screenshot command)";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || !o.dump.empty() || o.seconds >= 0 || !o.scene.empty())) {
+        error = "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it";
+        return false;
     }
     if (!o.checkLevels && !checkOnly.empty()) {
         error = checkOnly.front() + " needs --check-levels";

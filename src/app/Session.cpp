@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/device/PhoneFiles.h"
+#include "platform/device/PhoneServices.h"
 #include "platform/services/Services.h"
 
 namespace app {
@@ -11,6 +13,11 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path userFolder(const Options& options) {
+    if (options.userDir.empty() && vel::kPhoneBuild) {
+        fs::path dir = vel::phoneUserDir();
+        if (dir.empty()) throw StartupError("no user folder: the phone gave none");
+        return dir;
+    }
     if (options.userDir.empty()) {
         try {
             return vel::defaultUserDir();
@@ -39,6 +46,14 @@ Session::Session(const Options& options, const fs::path& dataDir)
     vel::Prefs::use(&prefs_);
 
     vel::Services::installDesktop(userDir_, settings_);
+    if (vel::kPhoneBuild && !options.headless) {
+        // The phone's own ways: the store app or browser for links, its alert for the dialog.
+        vel::Services::install(std::make_unique<vel::SdlLinks>());
+        vel::Services::install(std::make_unique<vel::SdlDialog>());
+        // Android has no platform leaderboard (the title removes its button there); Game Center on
+        // iOS is still to be written, and until then the local board stands in (docs/porting.md).
+        if (vel::kBuiltFor == vel::Platform::Android) vel::Services::install(std::make_unique<vel::NoLeaderboard>());
+    }
     if (!options.platform.empty()) {
         // Options already refused any other name.
         if (auto p = vel::parsePlatform(options.platform)) vel::Services::install(std::make_unique<vel::LocalPlatform>(*p));

@@ -2,6 +2,7 @@
 // The level manager: the shared level state every behaviour polls, and the behaviour on a level
 // scene's "Level Manager" object that sets the level up, watches for its completion and clears it.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -52,6 +53,8 @@ public:
 
     /// Set-up runs when the object is created, before any behaviour of the level has its first frame.
     void awake() override;
+    /// Fits the panel and the shelf again when the screen's shape or safe area changed.
+    void update() override;
     void fixedUpdate() override;
     void DisplayCanvasClear();
 
@@ -69,6 +72,9 @@ public:
 private:
     const vel::ClipRef* soundtrack(int n) const;
     void celebrate();
+    /// Steps 11–12 of set-up: the shared screen size and the panel in the top-right corner, both
+    /// measured on the safe area; again whenever the screen's shape or safe area changes.
+    void fitToScreen();
 
     std::string levelName;
     float startTime = 0;
@@ -79,6 +85,8 @@ private:
     float cPanelPosX = 0, cPanelPosY = 0;
     float shelfPosY = 0;
     int replayLevelNumber = 0;  // the number set-up took from the scene's name
+    vel::ObjectRef panelObject;
+    uint64_t laidOutAt = 0;  // Screen::layoutEpoch() at the last fit
 };
 
 /// Puts every shared field back to its value at process start (tests, and the runner between cases).

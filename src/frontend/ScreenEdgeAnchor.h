@@ -8,7 +8,8 @@ namespace frontend {
 
 class ScreenEdgeAnchor final : public vel::Behaviour {
 public:
-    /// Where on the main camera's view: -1 the left (bottom) edge, 0 the centre, +1 the right (top) edge.
+    /// Where on the main camera's safe view (the view less a notch): -1 the left (bottom) edge, 0 the
+    /// centre, +1 the right (top) edge.
     vel::Vec2 anchor;
     /// World units from that point (e.g. [-0.9, -0.9] from the top-right corner).
     vel::Vec2 offset;

@@ -118,19 +118,17 @@ void LevelManager::awake() {
     levelCompleted = false;
     totalTargets = targets;
 
-    // 11–13: fit the panel into the top-right corner and the shelf to the bottom of the screen.
-    vel::Camera* cam = vel::Camera::main();
-    screenHeight = 2.0f * (cam ? cam->orthographicSize : 5.0f);
-    screenWidth = screenHeight * static_cast<float>(vel::Screen::width()) / static_cast<float>(vel::Screen::height());
-    if (auto* r = panel->getComponent<vel::SpriteRenderer>()) {
-        vel::Bounds b = r->bounds();
-        cPanelPosX = screenWidth * 0.5f - 1.82f + (b.center.x - b.min().x);
-        cPanelPosY = screenHeight * 0.5f - 1.2f + (b.center.y - b.min().y);
-        panel->transform().setPosition({cPanelPosX, cPanelPosY, -4.1f});
-    }
+    // 11–13: fit the panel into the safe area's top-right corner and the shelf to the screen's bottom.
+    panelObject = vel::ObjectRef(panel);
+    fitToScreen();
     if (auto* r = shelfObj->getComponent<vel::SpriteRenderer>()) {
+        // The shelf keeps to the screen's own bottom edge, whatever a phone covers: its parts stand at
+        // a fixed height in the world, and the only strip covered there in landscape (the home
+        // indicator's) lies under the front board, below every part.
         vel::Bounds b = r->bounds();
-        shelfPosY = 0.6f - screenHeight * 0.5f + (b.center.y - b.max().y);
+        vel::Camera* cam = vel::Camera::main();
+        float fullHeight = 2.0f * (cam ? cam->orthographicSize : 5.0f);
+        shelfPosY = 0.6f - fullHeight * 0.5f + (b.center.y - b.max().y);
         shelfObj->transform().setPosition({-0.64f, shelfPosY, -5});
     }
 
@@ -163,6 +161,35 @@ void LevelManager::awake() {
         else
             introRobot = true;
     }
+}
+
+void LevelManager::fitToScreen() {
+    laidOutAt = vel::Screen::layoutEpoch();
+    vel::Camera* cam = vel::Camera::main();
+    vel::GameObject* panel = panelObject.get();
+    // The screen measured is the part of it that a notch or rounded corners leave free. With one
+    // side covered its centre stands off the camera's, by `shift`; with none covered this is the
+    // plain formula.
+    const float fullHeight = 2.0f * (cam ? cam->orthographicSize : 5.0f);
+    const float ppu = static_cast<float>(vel::Screen::height()) / fullHeight;
+    const vel::SafeInsets in = vel::Screen::safeInsets();
+    screenHeight = fullHeight - static_cast<float>(in.top + in.bottom) / ppu;
+    screenWidth = fullHeight * static_cast<float>(vel::Screen::width()) / static_cast<float>(vel::Screen::height()) -
+                  static_cast<float>(in.left + in.right) / ppu;
+    const vel::Vec2 shift{static_cast<float>(in.left - in.right) / (2.0f * ppu),
+                          static_cast<float>(in.bottom - in.top) / (2.0f * ppu)};
+    if (auto* r = panel ? panel->getComponent<vel::SpriteRenderer>() : nullptr) {
+        vel::Bounds b = r->bounds();
+        cPanelPosX = shift.x + screenWidth * 0.5f - 1.82f + (b.center.x - b.min().x);
+        cPanelPosY = shift.y + screenHeight * 0.5f - 1.2f + (b.center.y - b.min().y);
+        panel->transform().setPosition({cPanelPosX, cPanelPosY, -4.1f});
+    }
+}
+
+void LevelManager::update() {
+    // A window resized (or a phone turned) since set-up: the panel follows the new shape. The shelf
+    // stands on the bottom edge at a height fixed in world units, which no shape changes.
+    if (vel::Screen::layoutEpoch() != laidOutAt) fitToScreen();
 }
 
 void LevelManager::fixedUpdate() {

@@ -104,6 +104,7 @@ public:
     void fixedUpdate() override;
 
     bool handlesPointer() const override { return true; }
+    bool dragsWithPointer() const override { return true; }
     void onPointerDown() override;
     void onPointerDrag() override;
     void onPointerUp() override;

@@ -8,6 +8,7 @@ namespace parts {
 class PartControl final : public vel::Behaviour {
 public:
     bool handlesPointer() const override { return true; }
+    bool dragsWithPointer() const override { return true; }
     void onPointerDown() override;
     void onPointerDrag() override;
 

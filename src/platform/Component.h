@@ -79,6 +79,10 @@ public:
     virtual void onPointerUp() {}
     /// Whether this behaviour takes pointer events (the press falls back to the nearest ancestor that does).
     virtual bool handlesPointer() const { return false; }
+    /// Whether a press makes this behaviour carry its object along with the pointer (a part, a drag
+    /// handle) rather than act as a button: the touch-target rules and the hit-area picture tell them
+    /// apart.
+    virtual bool dragsWithPointer() const { return false; }
 
     /// Runs the named operation `delay` seconds of game time from now.
     void invoke(const std::string& operation, float delay);

@@ -6,6 +6,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/anim/Animator.h"
+#include "platform/input/HitArea.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
@@ -36,6 +37,8 @@ void registerEngineTypes(Registry& r) {
     r.add<UIText>("UIText");
     r.add<UIButton>("UIButton");
     r.add<ParticleBurst>("ParticleBurst");
+    // Pointer input.
+    r.add<HitArea>("HitArea");
     r.add<Animator>("Animator");
     // Sound.
     r.add<AudioSource>("AudioSource");

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "app/LevelSheet.h"
+#include "app/Replay.h"
+#include "app/ReplayPlay.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "core/LevelManager.h"
@@ -135,9 +137,9 @@ TEST_F(LevelCheckerTest, PassesAWinnableLevelAndNamesWhatIsWrongWithEachBrokenOn
     const std::string place = R"("placements": [{"part": "Incline Right", "at": [0.4, 0.0]}])";
     const Case cases[] = {
         {"a winnable level", kGoodSolution, "0, 2.0", "0, 1.3", 0,
-         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 4/4 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
+         {"level 1: PASS", "bare: no clear in 30 s", "shapes: 5/5 fit", "solution 1: clear ", "3 coins", "nudged 4/4 clear"}},
         {"a coin under the panel of a 4:3 screen", kGoodSolution, "0, 2.0", "3.0, 4.2", 1,
-         {"level 1: FAIL", "shapes: 3/4 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
+         {"level 1: FAIL", "shapes: 4/5 fit", "    layout: the coin \"Coin1(Clone)\" lies under the control panel at 4:3 ("}},
         {"a bare level that clears", kGoodSolution, "4.0, 1.0", "0, 1.3", 1,
          {"level 1: FAIL", "bare: the level clears with nothing placed"}},
         {"a drop onto scenery", solutionObject(R"("solutions": [{"placements": [{"part": "Incline Right", "at": [-3.0, 0.0]}]}])"),
@@ -220,6 +222,7 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     CheckOptions o;
     o.jitter = 2;
     o.shortcuts = 6;
+    o.shortcutReplays = (data / "replays").string();
     std::string one, three;
     EXPECT_EQ(check(one, {"1", "2"}, o), 1) << one;
     o.jobs = 3;
@@ -233,6 +236,14 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     for (const std::string& p : problems) {
         EXPECT_NE(p.find("clears with 1 part: [{\"part\": \"Ball Heavy\", \"at\": ["), std::string::npos) << one;
         EXPECT_NE(p.find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
+        // Each one kept as a replay that plays the same shortcut again.
+        const std::string watch = "watch it: vellinor --replay ";
+        size_t at = p.find(watch);
+        ASSERT_NE(at, std::string::npos) << p;
+        const Replay r = loadReplay(p.substr(at + watch.size()));
+        EXPECT_EQ(r.level, "1");
+        ReplayVerdict v = replayHeadless(data.path(), r);
+        EXPECT_TRUE(v.same(r)) << describeVerdict(r, v);
     }
 
     // Any single iron ball is let through.

@@ -40,10 +40,10 @@ TEST_F(LevelLayoutTest, RefusesWhatLiesUnderThePanelOrTheShelfNamingTheObjectAnd
         std::vector<std::string> problems;  // the start of each line, in order
     };
     const Case cases[] = {
-        {"1", 4, {}},
-        {"Layout Under Panel", 3, {"the coin \"Coin3(Clone)\" lies under the control panel at 4:3 ("}},
+        {"1", 5, {}},
+        {"Layout Under Panel", 4, {"the coin \"Coin3(Clone)\" lies under the control panel at 4:3 ("}},
         {"Layout Ground Low", 0,
-         {"\"Ground\" (layer 13) lies under the shelf at 4:3, 16:9, 19.5:9 and 21:9 (",
+         {"\"Ground\" (layer 13) lies under the shelf at 4:3, 16:9, 19.5:9, 21:9 and 19.5:9 notched (",
           "\"Ground\" (layer 13) reaches below the shelf edge y -3.50 (its bottom is at -4.98"}},
     };
     vel::Screen::setSize(800, 600);
@@ -75,7 +75,7 @@ TEST_F(LevelLayoutTest, ATargetOrAPlacementOffANarrowScreenIsRefusedThere) {
         << r.problems[0];
     EXPECT_EQ(r.problems[1].rfind("solution 1's Plank at -7.50 0.00 lies outside the view at 4:3 and 16:9 (", 0), 0u)
         << r.problems[1];
-    EXPECT_EQ(r.shapesPassed, 2);
+    EXPECT_EQ(r.shapesPassed, 3);
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ TEST(OptionsTest, TheRunnersOptionsAreRead) {
     EXPECT_EQ(o.dump, "d.json");
 }
 
+TEST(OptionsTest, TheSafeAreaAndTheHitAreasAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--safe-area", "12,0,90,4096", "--show-hit-areas"}, o, error)) << error;
+    EXPECT_TRUE(o.safeAreaGiven);
+    EXPECT_EQ(o.safeArea, (vel::SafeInsets{12, 0, 90, 4096}));
+    EXPECT_TRUE(o.showHitAreas);
+}
+
+constexpr const char* kBadSafeArea =
+    "--safe-area needs four pixel counts, left,top,right,bottom, such as 0,0,90,0 (each 0 to 4096)";
+
 TEST(OptionsTest, TheCheckersOptionsAreRead) {
     Options o;
     std::string error;
@@ -46,6 +58,19 @@ TEST(OptionsTest, TheCheckersOptionsAreRead) {
     EXPECT_EQ(o.report, "q.md");
 }
 
+TEST(OptionsTest, TheReplayAndGoldenOptionsAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--replay", "replays/2.json", "--screenshot", "c.png", "--screen", "1024x768"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "replays/2.json");
+    EXPECT_EQ(o.screenshot, "c.png");
+    EXPECT_FALSE(o.headless) << "a replay plays in the window unless told otherwise";
+    Options g;
+    ASSERT_TRUE(parse({"--accept-golden", "3", "4"}, g, error)) << error;
+    EXPECT_TRUE(g.acceptGolden);
+    EXPECT_EQ(g.levelNames, (std::vector<std::string>{"3", "4"}));
+}
+
 TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
     struct Case {
         std::vector<const char*> args;
@@ -60,11 +85,20 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--dump", "d.json"}, "--dump needs --headless"},
         {{"--seconds", "0"}, "--seconds needs --headless"},
         {{"--headles"}, "unknown option --headles"},
+        {{"--safe-area", "0,0,90"}, kBadSafeArea},
+        {{"--safe-area", "0,0,90,0,"}, kBadSafeArea},
+        {{"--safe-area", "0,-1,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0, 0,90,0"}, kBadSafeArea},
+        {{"--safe-area", "0,0,5000,0"}, kBadSafeArea},
         {{"--check-levels", "--jitter", "-2"}, "--jitter needs a whole number from 0 to 100000"},
         {{"--check-levels", "--jobs", "0"}, "--jobs needs a whole number from 1 to 256"},
         {{"--check-levels", "--shortcuts", "12x"}, "--shortcuts needs a whole number from 0 to 100000"},
         {{"--jitter", "20"}, "--jitter needs --check-levels"},
         {{"--report", "q.md"}, "--report needs --check-levels"},
+        {{"--screenshot", "c.png"}, "--screenshot needs --replay (a script takes pictures with its screenshot command)"},
+        {{"--replay", "r.json", "--check-golden"}, "--check-levels, --check-golden, --accept-golden and --replay go one at a time"},
+        {{"--headless", "--replay", "r.json", "--script", "s.txt"},
+         "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it"},
     };
     for (const Case& c : cases) {
         Options o;

@@ -138,6 +138,34 @@ TEST_F(LevelSetupTest, FitsTheControlPanelIntoTheTopRightCornerAndTheShelfToTheB
     }
 }
 
+TEST_F(LevelSetupTest, ANotchMovesThePanelInsideTheSafeAreaAndAResizeFitsItAgain) {
+    // 2340 x 1080 is 21.67 by 10 world units at 108 pixels a unit: 90 pixels are 0.8333.
+    vel::Screen::setSize(2340, 1080);
+    vel::Screen::setSafeInsets({0, 54, 90, 0});
+    openLevel("21", R"J(, "parts": 0)J");
+    EXPECT_NEAR(LevelManager::screenWidth, 2250.0f / 108, 1e-4);
+    EXPECT_NEAR(LevelManager::screenHeight, 1026.0f / 108, 1e-4);
+    // The safe area's right edge is 0.8333 in from the screen's, its top 0.5 down.
+    vel::Vec3 at = object("Control Panel(Clone)").transform().position();
+    EXPECT_NEAR(at.x, 2340.0f / 216 - 90.0f / 108 - 1.82f + 0.87f, 1e-4);
+    EXPECT_NEAR(at.y, 5 - 0.5f - 1.2f + 0.57f, 1e-4);
+    // The shelf stays on the screen's own bottom edge.
+    EXPECT_NEAR(object("Parts Shelf(Clone)").transform().position().y, -5 + 0.6f - 0.42f, 1e-4);
+
+    // The window turned 4:3 and the notch went: the panel is in the corner again at the next frame,
+    // the shelf lowered by a run stays lowered.
+    object("Parts Shelf(Clone)").transform().setPosition({-0.64f, -4.82f - 2, -5});
+    vel::Screen::setSafeInsets({});
+    vel::Screen::setSize(1024, 768);
+    frames(1);
+    at = object("Control Panel(Clone)").transform().position();
+    EXPECT_NEAR(at.x, 20.0f / 3 - 1.82f + 0.87f, 1e-4);
+    EXPECT_NEAR(at.y, 5 - 1.2f + 0.57f, 1e-4);
+    EXPECT_NEAR(LevelManager::screenWidth, 40.0f / 3, 1e-4);
+    EXPECT_NEAR(object("Parts Shelf(Clone)").transform().position().y, -6.82f, 1e-4);
+    vel::Screen::setSize(1280, 720);
+}
+
 TEST_F(LevelSetupTest, TheRobotHostStaysUnlessTheStoreRemovesIt) {
     std::string scene = levelScene(R"J(, "parts": 0)J");
     scene.insert(scene.find('[') + 1, R"J({"name": "Robot Level Intro"},)J");

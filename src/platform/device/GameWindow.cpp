@@ -4,22 +4,35 @@
 
 #include "platform/Engine.h"
 #include "platform/device/Painter.h"
+#include "platform/device/SafeArea.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/PlatformService.h"
 
 namespace vel {
 
 namespace {
 constexpr int kMouseTouch = 0;  // the mouse is touch 0; fingers count from 1
-}
+constexpr bool kPhone = kPhoneBuild;
+// A phone may report its notch late, or change it without an event: asked again this often.
+constexpr int kInsetsEveryFrames = 30;
+}  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const Config& config, std::string* error) {
     std::unique_ptr<GameWindow> w(new GameWindow());
     // On Android the back key would close the app; the game answers it itself (as AC Back).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Landscape only, either way up: the levels are laid out for a wide screen. (iOS and Android read
+    // this when the window is made; the desktop ignores it.)
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // A drag down to the shelf must not pull up the iPhone's home screen: the first swipe at the
+    // bottom edge only wakes the home indicator.
+    SDL_SetHint(SDL_HINT_IOS_HIDE_HOME_INDICATOR, "2");
+    w->safeArea_ = config.safeArea;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A phone's window is its whole screen, whatever size was asked for.
+    if (config.fullscreen || kPhone) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                   config.height, flags);
@@ -53,6 +66,7 @@ GameWindow::~GameWindow() {
 void GameWindow::refreshSize() {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     Screen::setSize(width_, height_);
+    Screen::setSafeInsets(safeArea_ ? *safeArea_ : platformSafeInsets(window_));
 }
 
 int GameWindow::fingerIndex(long long fingerId) {
@@ -62,6 +76,10 @@ int GameWindow::fingerIndex(long long fingerId) {
 }
 
 bool GameWindow::pumpEvents(PointerInput& input) {
+    if (kPhone && !safeArea_ && ++framesSinceInsets_ >= kInsetsEveryFrames) {
+        framesSinceInsets_ = 0;
+        Screen::setSafeInsets(platformSafeInsets(window_));
+    }
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     // Mouse coordinates come in window points; the game works in drawable pixels (high-DPI screens).
@@ -79,6 +97,10 @@ bool GameWindow::pumpEvents(PointerInput& input) {
                     refreshSize();
                     SDL_GetWindowSize(window_, &ww, &wh);
                 }
+                break;
+            // Turned the other way up: the size stays, but a notch moves to the other side.
+            case SDL_DISPLAYEVENT:
+                if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) refreshSize();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;

@@ -1,9 +1,13 @@
 #pragma once
 // The game's window: an SDL window and renderer, the painter, and the events that become pointer
-// input. Resizable, landscape 1280 × 720 by default, full screen on request; F11 toggles it.
+// input. On a desktop resizable, landscape 1280 × 720 by default, full screen on request; F11
+// toggles it. On a phone always the whole screen, landscape only (either way up).
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/input/Screen.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,6 +29,8 @@ public:
         bool hidden = false;    // a real window that is not shown
         bool software = false;  // draw with SDL's software renderer (as off-screen shots do), not the GPU
         std::string title = "Vellinor";
+        /// The covered strips to lay out around instead of the phone's own (--safe-area).
+        std::optional<SafeInsets> safeArea;
     };
 
     /// Opens the window (SDL video must be initialised); nullptr with the reason in `error`.
@@ -33,8 +39,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    /// Handles the waiting events: pointer and touch events go to `input`, a resize updates the
-    /// Screen, F11 toggles full screen. False once the window was closed.
+    /// Handles the waiting events: pointer and touch events go to `input`, a resize (or a phone
+    /// turned the other way up) updates the Screen's size and safe area, F11 toggles full screen.
+    /// False once the window was closed.
     bool pumpEvents(PointerInput& input);
     /// Draws the engine's scene into the back buffer (the engine's render phase calls this once
     /// attach() was called).
@@ -51,6 +58,8 @@ public:
     bool vsync() const { return vsync_; }
     /// The SDL renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
+    /// The SDL window itself (tests resize it as a player's drag would).
+    SDL_Window* sdlWindow() const { return window_; }
     /// What is in the back buffer now, as a new RGBA32 surface (the caller frees it).
     SDL_Surface* readPixels(std::string* error) const;
 
@@ -67,6 +76,8 @@ private:
     std::map<long long, int> fingers_;  // SDL finger id -> our touch id
     int nextFinger_ = 1;
     Engine* attached_ = nullptr;
+    std::optional<SafeInsets> safeArea_;
+    int framesSinceInsets_ = 0;
 };
 
 }  // namespace vel

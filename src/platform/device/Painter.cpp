@@ -165,7 +165,12 @@ std::string shapeSvg(ShapeStyle style, bool pressed, int w, int h, float u) {
 }
 }  // namespace
 
-std::string gameFontPath() {
+std::string gameFontPath(const std::filesystem::path& dataDir) {
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path packed = dataDir.parent_path() / "fonts" / "Comfortaa-Bold.ttf";
+        if (std::filesystem::is_regular_file(packed, ec)) return packed.string();
+    }
     for (const char* p : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(p)) return p;
@@ -173,7 +178,7 @@ std::string gameFontPath() {
 }
 
 Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
-    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath()) {
+    : renderer_(renderer), sprites_(std::make_unique<SpriteLibrary>(spritesDir)), fontPath_(gameFontPath(spritesDir.parent_path())) {
     ttf_ = TTF_Init() == 0;  // reference-counted: pairs with TTF_Quit below
 }
 
@@ -272,6 +277,30 @@ Painter::Cached* Painter::shapeTexture(const DrawItem& item) {
     return c;
 }
 
+void Painter::fillPolygon(const std::vector<Vec2>& points, const Color& color) {
+    if (points.size() < 3) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    std::vector<SDL_Vertex> v;
+    v.reserve(points.size());
+    for (Vec2 p : points) v.push_back({{p.x, p.y}, c, {0, 0}});
+    std::vector<int> fan;
+    for (size_t i = 1; i + 1 < points.size(); ++i) fan.insert(fan.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), fan.data(), static_cast<int>(fan.size()));
+}
+
+void Painter::strokePolygon(const std::vector<Vec2>& points, float width, const Color& color) {
+    // Each edge a quad of the line's width, so the line stays visible on large screens.
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vec2 a = points[i], b = points[(i + 1) % points.size()];
+        Vec2 d = b - a;
+        float len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (len < 1e-3f) continue;
+        Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+        fillPolygon({a + n, b + n, b - n, a - n}, color);
+    }
+}
+
 void Painter::paint(const DrawList& list) {
     ++frame_;
     const Color& bg = list.background;
@@ -289,6 +318,8 @@ void Painter::paint(const DrawList& list) {
                 SDL_RenderFillRectF(renderer_, &r);
                 break;
             }
+            case DrawItem::Kind::Polygon: fillPolygon(it.points, it.color); break;
+            case DrawItem::Kind::Outline: strokePolygon(it.points, it.lineWidth, it.color); break;
             case DrawItem::Kind::Sprite: {
                 Cached* c = spriteTexture(it.name, it.rasterW, it.rasterH);
                 if (!c) break;

@@ -19,8 +19,9 @@ namespace vel {
 
 class SpriteLibrary;
 
-/// The game's font file: Comfortaa Bold, else DejaVu Sans; empty when neither is installed.
-std::string gameFontPath();
+/// The game's font file: Comfortaa Bold as the phone builds pack it, in "fonts" beside the data
+/// folder `dataDir`; else the system's Comfortaa Bold, else DejaVu Sans; empty when none is there.
+std::string gameFontPath(const std::filesystem::path& dataDir = {});
 
 class Painter {
 public:
@@ -48,6 +49,8 @@ private:
     Cached* remember(const std::string& key, SDL_Texture* t, int w, int h);
     TTF_Font* font(int px);
     void evict();
+    void fillPolygon(const std::vector<Vec2>& points, const Color& color);
+    void strokePolygon(const std::vector<Vec2>& points, float width, const Color& color);
 
     SDL_Renderer* renderer_;
     std::unique_ptr<SpriteLibrary> sprites_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/GameObject.h"
+#include "platform/input/HitArea.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Overlay.h"
@@ -19,12 +20,13 @@ namespace vel {
 
 namespace {
 #ifdef VEL_POINTER_HAS_PHYSICS
-std::vector<GameObject*> physicsHits(Engine& engine, Vec2 world) {
+// The objects of the colliders under the point: the plain ones, or those marked as press margins.
+std::vector<GameObject*> physicsHits(Engine& engine, Vec2 world, bool margins) {
     std::vector<GameObject*> out;
     PhysicsWorld* physics = engine.findSystem<PhysicsWorld>();
     if (!physics) return out;
     for (Collider2D* c : physics->collidersAtPoint(world)) {
-        if (c && c->isActiveAndEnabled()) out.push_back(&c->gameObject());
+        if (c && c->isActiveAndEnabled() && c->pressMargin() == margins) out.push_back(&c->gameObject());
     }
     return out;
 }
@@ -42,7 +44,7 @@ PointerInput::PointerInput(Engine& engine) : engine_(engine) { setWorldHitTest(n
 void PointerInput::setWorldHitTest(WorldHitTest test) {
     hitTest_ = std::move(test);
 #ifdef VEL_POINTER_HAS_PHYSICS
-    if (!hitTest_) hitTest_ = [this](Vec2 world) { return physicsHits(engine_, world); };
+    if (!hitTest_) hitTest_ = [this](Vec2 world) { return physicsHits(engine_, world, false); };
 #endif
 }
 
@@ -107,6 +109,7 @@ void PointerInput::pointerPhase() {
     }
     bool heldBefore = primary_ >= 0;
     pressedThisFrame_ = false;
+    presses_.clear();
     keysPressed_ = 0;  // a press lasts the frame it came in
 
     std::vector<Event> events;
@@ -118,21 +121,29 @@ void PointerInput::pointerPhase() {
             case Kind::Down:
                 if (f) {  // a second down without an up: take it as a move
                     f->position = p;
-                    if (e.id == primary_) pointer_ = p;
+                    if (e.id == primary_) {
+                        pointer_ = p;
+                        pointerPx_ = e.px;
+                    }
                     break;
                 }
                 fingers_.push_back({e.id, p, p, TouchPhase::Began});
                 if (primary_ < 0) {
                     primary_ = e.id;
                     pointer_ = p;
+                    pointerPx_ = e.px;
                     pressedThisFrame_ = true;
                     press(p);
+                    presses_.push_back({true, e.px, pressed_ ? pressed_ : buttonObject_});
                 }
                 break;
             case Kind::Move:
                 if (f) f->position = p;
                 // The mouse moves without a button too: the pointer follows it when nothing is held.
-                if (e.id == primary_ || (primary_ < 0 && !f)) pointer_ = p;
+                if (e.id == primary_ || (primary_ < 0 && !f)) {
+                    pointer_ = p;
+                    pointerPx_ = e.px;
+                }
                 break;
             case Kind::KeyDown:
                 // An overlay holds the input: the keys go to it (it answers none) as presses do.
@@ -144,6 +155,8 @@ void PointerInput::pointerPhase() {
                 f->phase = TouchPhase::Ended;
                 if (e.id == primary_) {
                     pointer_ = p;
+                    pointerPx_ = e.px;
+                    presses_.push_back({false, e.px, {}});
                     primary_ = -1;
                     release(p);
                 }
@@ -178,26 +191,61 @@ void PointerInput::press(Vec2 p) {
             return;
         }
     }
-    Camera* cam = Camera::main();
-    if (!cam || !hitTest_) return;
-    Vec3 world = cam->screenToWorld({p.x, p.y, 0}, w, h);
-    GameObject* front = nullptr;
-    float frontZ = 0;
-    for (GameObject* o : hitTest_(world.xy())) {
-        if (!o || !o->activeInHierarchy() || o->destroying()) continue;
-        float z = o->transform().position().z;
-        if (!front || z <= frontZ) {  // equal z: the later-made one, as it is drawn in front
-            front = o;
-            frontZ = z;
-        }
-    }
-    if (!front) return;
-    GameObject* target = front;
-    while (target && !handles(*target)) target = target->parent();
+    GameObject* target = worldTargetAt(p);
     if (!target) return;
     pressed_ = ObjectRef(target);
     sendToPressed(&Behaviour::onPointerDown);
 }
+
+GameObject* PointerInput::worldTargetAt(Vec2 p) const {
+    Camera* cam = Camera::main();
+    if (!cam) return nullptr;
+    Vec3 world = cam->screenToWorld({p.x, p.y, 0}, Screen::width(), Screen::height());
+    auto taker = [](GameObject* o) {
+        while (o && !handles(*o)) o = o->parent();
+        return o;
+    };
+    GameObject* front = nullptr;
+    float frontZ = 0;
+    if (hitTest_) {
+        for (GameObject* o : hitTest_(world.xy())) {
+            if (!o || !o->activeInHierarchy() || o->destroying()) continue;
+            float z = o->transform().position().z;
+            if (!front || z <= frontZ) {  // equal z: the later-made one, as it is drawn in front
+                front = o;
+                frontZ = z;
+            }
+        }
+    }
+    if (GameObject* target = taker(front)) return target;
+    // Nothing there takes presses: a grown margin may, a button's hit area or a collider marked as
+    // one (a part's touch box); the front-most of them.
+    struct Margin {
+        GameObject* object;
+        float z;
+    };
+    std::vector<Margin> margins;
+#ifdef VEL_POINTER_HAS_PHYSICS
+    for (GameObject* o : physicsHits(engine_, world.xy(), true))
+        if (o->activeInHierarchy() && !o->destroying()) margins.push_back({o, o->transform().position().z});
+#endif
+    for (const HitArea* h : hitAreas_)
+        if (h->live() && !h->gameObject().destroying() && h->contains(world.xy()))
+            margins.push_back({&h->gameObject(), h->transform().position().z});
+    GameObject* area = nullptr;
+    float areaZ = 0;
+    for (const Margin& m : margins) {
+        // Equal z: the later listed, as in the collider rule (margin colliders first, then hit areas).
+        if (!area || m.z <= areaZ) {
+            area = m.object;
+            areaZ = m.z;
+        }
+    }
+    return taker(area);
+}
+
+void PointerInput::addHitArea(HitArea* area) { hitAreas_.push_back(area); }
+void PointerInput::removeHitArea(HitArea* area) { std::erase(hitAreas_, area); }
 
 void PointerInput::release(Vec2 p) {
     int w = Screen::width(), h = Screen::height();

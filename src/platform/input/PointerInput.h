@@ -5,7 +5,9 @@
 // A press goes to an overlay when one is up (dialog, leaderboard), else to the front-most
 // interface button under the pointer, else to the front-most enabled collider under it (smallest
 // world z; triggers included). The collider's object takes it — or, when no behaviour there
-// handles pointers, its nearest ancestor that has one. That object gets onPointerDown, then
+// handles pointers, its nearest ancestor that has one. Where that finds no taker, the front-most
+// margin under the pointer takes it the same way: a HitArea (a button's finger-sized margin) or a
+// collider marked pressMargin (a part's grown grab area). That object gets onPointerDown, then
 // onPointerDrag on every following frame while the press is held (moved or not), and onPointerUp
 // at the release, wherever the pointer is then. Only the first finger down presses; further
 // fingers count as touches.
@@ -19,6 +21,7 @@
 namespace vel {
 
 class UIButton;
+class HitArea;
 
 class PointerInput final : public Subsystem {
 public:
@@ -28,6 +31,8 @@ public:
     void pointerMove(int touchId, Vec2 screenPx);
     void pointerUp(int touchId, Vec2 screenPx);
     void setExtraTouches(int n);                    // simulated fingers beyond the real ones
+    /// Drops the events fed since the last pointer phase (a window whose pointer is not listened to).
+    void discardQueued() { queue_.clear(); }
     void keyDown(Key key);                          // a key went down (repeats are not fed)
 
     /// Objects with colliders under a world point, in creation order. By default the physics
@@ -44,10 +49,31 @@ public:
     bool pointerOverInterface() const;
     bool keyPressed(Key key) const;
     bool takeKeyPress(Key key);
+    /// The world object a press at `p` (pixels, origin bottom-left) would go to now, overlays and
+    /// interface apart: the collider rule, then the hit areas. nullptr when nothing would take it.
+    GameObject* worldTargetAt(Vec2 p) const;
+    /// The hit areas of the world, in creation order.
+    const std::vector<HitArea*>& hitAreas() const { return hitAreas_; }
+    void addHitArea(HitArea* area);
+    void removeHitArea(HitArea* area);
+
     /// The object that took the held press, or nullptr.
     GameObject* pressedObject() const { return pressed_.get(); }
     /// The overlay button held down (OverlayButtonId), or 0.
     int pressedOverlayButton() const { return overlayPressed_; }
+
+    /// The presses and releases of the pointing finger this frame, in order, as fed (window pixels),
+    /// each press with what took it (the world object or interface button; empty when nothing did),
+    /// for watchers that record play. Cleared at the start of every pointer phase.
+    struct PressRecord {
+        bool down = true;
+        Vec2 px;
+        ObjectRef object;
+    };
+    const std::vector<PressRecord>& pressesThisFrame() const { return presses_; }
+    /// The pointing finger's latest position as fed, in window pixels (pointerPosition() is the same
+    /// point with y up).
+    Vec2 pointerPixel() const { return pointerPx_; }
 
     void pointerPhase() override;
 
@@ -80,11 +106,14 @@ private:
     int primary_ = -1;  // touch id of the finger that presses, -1 when none
     bool pressedThisFrame_ = false;
     Vec2 pointer_;
+    Vec2 pointerPx_;
+    std::vector<PressRecord> presses_;
     ObjectRef pressed_;          // the world object that took the press
     ObjectRef buttonObject_;     // the interface button that took it
     int overlayPressed_ = 0;
     unsigned keysPressed_ = 0;  // a bit per Key pressed this frame and not yet taken
     WorldHitTest hitTest_;
+    std::vector<HitArea*> hitAreas_;
 };
 
 }  // namespace vel

@@ -76,6 +76,13 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
     return gameObject().getComponentInParent<Rigidbody2D>();
 }
 
+std::vector<ShapePiece> Collider2D::worldPieces() const {
+    std::vector<ShapePiece> pieces;
+    PieceBuilder pb{pieces};
+    buildPieces(worldAffine(gameObject()), pb);
+    return pieces;
+}
+
 Bounds2D Collider2D::bounds() const {
     std::vector<ShapePiece> pieces;
     PieceBuilder pb{pieces};

@@ -22,7 +22,7 @@ class Rigidbody2D;
 struct BodyLink;
 
 /// Data fields of every collider: "enabled", "isTrigger" (false), "offset" ([0, 0], in the
-/// object's local units), "material" ({"friction": 0.4, "bounciness": 0}).
+/// object's local units), "material" ({"friction": 0.4, "bounciness": 0}), "pressMargin" (false).
 class Collider2D : public Behaviour {
 public:
     Collider2D();
@@ -35,6 +35,11 @@ public:
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 offset);
 
+    /// A grab area grown beyond a picture (a part's touch box): for the pointer it counts as a hit
+    /// area, taking a press only where no other collider leads to a handler. Physics is unchanged.
+    bool pressMargin() const { return pressMargin_; }
+    void setPressMargin(bool margin) { pressMargin_ = margin; }
+
     const PhysicsMaterial2D& material() const { return material_; }
     void setMaterial(const PhysicsMaterial2D& m);
     float friction() const { return material_.friction; }
@@ -46,6 +51,8 @@ public:
     Rigidbody2D* attachedRigidbody() const;
     /// The world box around the shape as the transforms place it now (also when disabled).
     Bounds2D bounds() const;
+    /// The shape's convex pieces in the world as the transforms place it now (also when disabled).
+    std::vector<ShapePiece> worldPieces() const;
     /// Whether the shape contains the world point (false while out of the simulation).
     bool overlapPoint(Vec2 worldPoint) const;
     /// Out of the simulation: disabled, object inactive, or not attached.
@@ -70,12 +77,14 @@ protected:
         d.field("isTrigger", static_cast<bool T::*>(&Collider2D::isTrigger_));
         d.field("offset", static_cast<Vec2 T::*>(&Collider2D::offset_));
         d.field("material", static_cast<PhysicsMaterial2D T::*>(&Collider2D::material_));
+        d.field("pressMargin", static_cast<bool T::*>(&Collider2D::pressMargin_));
     }
 
     /// Scale of the local x and y axes under `m` (for radii and capsule widths).
     static Vec2 axisScales(const Affine2& m);
 
     Vec2 offset_;
+    bool pressMargin_ = false;
 
 private:
     friend class PhysicsWorld;

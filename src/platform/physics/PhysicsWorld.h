@@ -93,6 +93,8 @@ public:
     /// Every enabled collider (triggers included) on an active object whose shape contains the
     /// point, in creation order. Transforms moved since the last step count.
     std::vector<Collider2D*> collidersAtPoint(Vec2 worldPoint);
+    /// Every collider of the world, in creation order (enabled or not, on active objects or not).
+    const std::vector<Collider2D*>& colliders() const { return colliders_; }
     /// Colliders whose shape overlaps the circle / the box (size, turned by `angleDegrees`), in
     /// creation order.
     std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);

@@ -36,6 +36,20 @@ float Camera::visibleWidth() const {
     return 2.0f * orthographicSize * static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
+WorldRect Camera::view() const {
+    Vec2 c = transform().position().xy();
+    Vec2 half{visibleWidth() * 0.5f, orthographicSize};
+    return {c - half, c + half};
+}
+
+WorldRect Camera::safeView() const {
+    WorldRect v = view();
+    SafeInsets in = Screen::safeInsets();
+    if (in.none()) return v;
+    float ppu = pixelsPerUnit(Screen::height());
+    return {{v.min.x + in.left / ppu, v.min.y + in.bottom / ppu}, {v.max.x - in.right / ppu, v.max.y - in.top / ppu}};
+}
+
 void Camera::onAttach() { engine().system<RenderWorld>().add(this); }
 void Camera::onDetach() { engine().system<RenderWorld>().remove(this); }
 

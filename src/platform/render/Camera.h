@@ -6,6 +6,14 @@
 
 namespace vel {
 
+/// An axis-aligned rectangle in the world.
+struct WorldRect {
+    Vec2 min, max;
+    Vec2 center() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+};
+
 class Camera final : public Behaviour {
 public:
     /// Half the visible height, in world units (5 shows 10 units of height).
@@ -34,6 +42,11 @@ public:
     Vec3 worldToScreen(Vec3 world, int width, int height) const;
     /// Visible width in world units on the current Screen (2 × orthographicSize × aspect).
     float visibleWidth() const;
+    /// What the camera shows on the current Screen, in the world.
+    WorldRect view() const;
+    /// The part of the view that the Screen's safe insets leave uncovered (notch, rounded corners):
+    /// where things the player must see or press are laid out. The whole view when nothing is covered.
+    WorldRect safeView() const;
 
     void onAttach() override;
     void onDetach() override;

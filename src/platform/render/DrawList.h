@@ -17,7 +17,7 @@ enum class ShapeStyle { Panel, Row, ButtonGo, ButtonBlue, ButtonRed, Track, Bar,
 constexpr float kPanelHeader = 110;
 
 struct DrawItem {
-    enum class Kind { Sprite, Text, Shape, Fill };
+    enum class Kind { Sprite, Text, Shape, Fill, Polygon, Outline };
     Kind kind = Kind::Sprite;
     /// Sprite: the picture's name. Text: the text.
     std::string name;
@@ -38,6 +38,10 @@ struct DrawItem {
     ShapeStyle shape = ShapeStyle::Panel;
     bool pressed = false;
     float unit = 1;
+    /// Polygon: a convex polygon filled with `color`. Outline: a closed line through the points,
+    /// `lineWidth` pixels wide. Points in pixels, origin top-left, y down.
+    std::vector<Vec2> points;
+    float lineWidth = 1;
 };
 
 struct DrawList {

@@ -42,7 +42,7 @@ OverlayView videoView(const LocalAds& ads, int width, int height, float unit) {
             v.badge = at(440, 84, -700, 458);
             int left = static_cast<int>(std::ceil(v.playback.length - v.playback.pictureTime() - 1e-6));
             v.badgeText = "Ad \u00B7 Reward in " + std::to_string(std::max(1, left)) + " s";
-            v.buttons.push_back({kVideoSkip, "Skip", at(260, 100, 790, 450), OverlayView::Tone::Stop});
+            v.buttons.push_back({kVideoSkip, "Skip", at(260, 120, 790, 440), OverlayView::Tone::Stop});
             break;
         }
         case Phase::Ended:

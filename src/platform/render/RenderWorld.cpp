@@ -6,6 +6,8 @@
 #include "platform/GameObject.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/input/PointerInput.h"
+#include "platform/input/PressAreas.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Overlay.h"
@@ -191,12 +193,22 @@ void RenderWorld::collectInterface(int width, int height, std::vector<UIEntry>& 
     }
 }
 
+ScreenRect RenderWorld::pressRect(const UIEntry& entry) {
+    ScreenRect r = entry.rect;
+    const UIButton* b = entry.element->gameObject().getComponent<UIButton>();
+    if (!b) return r;
+    float w = b->hitSize.x * entry.unit, h = b->hitSize.y * entry.unit;
+    if (w > r.w) r = {r.x - (w - r.w) * 0.5f, r.y, w, r.h};
+    if (h > r.h) r = {r.x, r.y - (h - r.h) * 0.5f, r.w, h};
+    return r;
+}
+
 RenderWorld::InterfaceHit RenderWorld::raycastInterface(Vec2 p, int width, int height) const {
     std::vector<UIEntry> entries;
     collectInterface(width, height, entries);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         UIElement* e = it->element;
-        if (!e->raycastTarget || !e->isActiveAndEnabled() || !it->rect.contains(p)) continue;
+        if (!e->raycastTarget || !e->isActiveAndEnabled() || !pressRect(*it).contains(p)) continue;
         InterfaceHit hit;
         hit.element = e;
         for (GameObject* o = &e->gameObject(); o; o = o->parent()) {
@@ -224,6 +236,65 @@ void RenderWorld::buildDrawList(int width, int height, DrawList& out) const {
         buildInterface(width, height, out);
     }
     if (overlay) buildOverlay(*overlay, width, height, out);
+    if (showHitAreas_) buildHitAreas(width, height, out);
+}
+
+void RenderWorld::buildHitAreas(int width, int height, DrawList& out) const {
+    const float line = std::max(2.0f, height / 270.0f);
+    auto poly = [&](const std::vector<Vec2>& upPoints, Color fill, Color edge) {
+        std::vector<Vec2> down;
+        down.reserve(upPoints.size());
+        for (Vec2 p : upPoints) down.push_back({p.x, height - p.y});
+        DrawItem f;
+        f.kind = DrawItem::Kind::Polygon;
+        f.points = down;
+        f.color = fill;
+        out.items.push_back(f);
+        DrawItem o;
+        o.kind = DrawItem::Kind::Outline;
+        o.points = std::move(down);
+        o.color = edge;
+        o.lineWidth = line;
+        out.items.push_back(std::move(o));
+    };
+    // What a notch or rounded corners cover, so the picture shows what lies clear of them.
+    SafeInsets in = Screen::safeInsets();
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
+    const float sx = W / Screen::width(), sy = H / Screen::height();
+    const Color covered{0.17f, 0.14f, 0.25f, 0.6f}, coveredEdge{0.17f, 0.14f, 0.25f, 0.9f};
+    if (in.left) poly({{0, 0}, {in.left * sx, 0}, {in.left * sx, H}, {0, H}}, covered, coveredEdge);
+    if (in.right) poly({{W - in.right * sx, 0}, {W, 0}, {W, H}, {W - in.right * sx, H}}, covered, coveredEdge);
+    if (in.bottom) poly({{0, 0}, {W, 0}, {W, in.bottom * sy}, {0, in.bottom * sy}}, covered, coveredEdge);
+    if (in.top) poly({{0, H - in.top * sy}, {W, H - in.top * sy}, {W, H}, {0, H}}, covered, coveredEdge);
+
+    // Colours none of the game's pictures use: buttons magenta (their grown margins paler), what a
+    // press drags orange, interface buttons cyan, the services' overlay buttons violet. The world's
+    // areas go back to front, as presses see them.
+    const Color magenta{0.93f, 0.16f, 0.62f, 1}, orange{1.0f, 0.5f, 0.05f, 1}, cyan{0.05f, 0.85f, 0.95f, 1},
+        violet{0.55f, 0.25f, 0.95f, 1};
+    auto with = [](Color c, float a) { return Color{c.r, c.g, c.b, a}; };
+    std::vector<PressArea> areas = pressAreas(engine_, width, height);
+    std::stable_sort(areas.begin(), areas.end(), [](const PressArea& a, const PressArea& b) {
+        auto rank = [](const PressArea& p) {
+            switch (p.kind) {
+                case PressArea::Kind::HitArea:
+                case PressArea::Kind::Collider: return p.margin ? 0 : 1;
+                case PressArea::Kind::Interface: return 2;
+                case PressArea::Kind::Overlay: return 3;
+            }
+            return 0;
+        };
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return rank(a) < 2 && a.z > b.z;
+    });
+    for (const PressArea& a : areas) {
+        Color c = a.kind == PressArea::Kind::Interface ? cyan
+                  : a.kind == PressArea::Kind::Overlay ? violet
+                  : a.drags                            ? orange
+                                                       : magenta;
+        bool margin = a.margin;
+        for (const auto& o : a.outlines) poly(o, with(c, margin ? 0.16f : 0.3f), with(c, margin ? 0.7f : 1.0f));
+    }
 }
 
 void RenderWorld::buildWorld(int width, int height, DrawList& out) const {

@@ -60,11 +60,16 @@ public:
         UIElement* element = nullptr;  // the front-most raycast target under the point
         UIButton* button = nullptr;    // the enabled button on it or its nearest ancestor in the canvas
     };
-    /// The front-most enabled raycast-target element that contains `p` (pixels, y up).
+    /// Where an element takes presses: its rectangle, grown to the `hitSize` of a button on its object.
+    static ScreenRect pressRect(const UIEntry& entry);
+    /// The front-most enabled raycast-target element whose press rectangle contains `p` (pixels, y up).
     InterfaceHit raycastInterface(Vec2 p, int width, int height) const;
 
     /// This frame's drawing for a screen of this size.
     void buildDrawList(int width, int height, DrawList& out) const;
+    /// Draws every press area over the screen (--show-hit-areas).
+    void setShowHitAreas(bool show) { showHitAreas_ = show; }
+    bool showHitAreas() const { return showHitAreas_; }
 
     /// What the render phase does (the window sets it to paint and present); nothing when unset.
     void setPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
@@ -76,6 +81,7 @@ private:
     void buildWorld(int width, int height, DrawList& out) const;
     void buildInterface(int width, int height, DrawList& out) const;
     void buildOverlay(const OverlayView& view, int width, int height, DrawList& out) const;
+    void buildHitAreas(int width, int height, DrawList& out) const;
 
     Engine& engine_;
     // Taken when made: a subsystem created during a phase would upset the engine's loop over them.
@@ -87,6 +93,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<ParticleBurst*> bursts_;
     std::function<void()> presenter_;
+    bool showHitAreas_ = false;
 };
 
 }  // namespace vel

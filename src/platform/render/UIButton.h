@@ -7,6 +7,8 @@
 //              the target declares is a data error naming the file, the object and the field
 //   trigger    "press" (act when pressed) or "release" (act when released over the button, the default)
 //   interactable  false: the button still takes presses but does nothing and is shown dimmed
+//   hitSize    the least width and height, in reference pixels, of the area that takes the press,
+//              grown evenly around the picture's rectangle (default [0, 0]: the picture's own)
 // While held with the pointer over it, the button and its children are shown darker and smaller.
 #include <string>
 
@@ -38,12 +40,14 @@ public:
     ButtonBindingName operation;
     ButtonTrigger trigger = ButtonTrigger::Release;
     bool interactable = true;
+    Vec2 hitSize;
 
     static void describe(Describe<UIButton>& d) {
         d.field("target", &UIButton::target);
         d.field("operation", &UIButton::operation);
         d.field("trigger", &UIButton::trigger);
         d.field("interactable", &UIButton::interactable);
+        d.field("hitSize", &UIButton::hitSize);
     }
 
     /// Binds in code: the operation on `targetObject` (nullptr: the canvas the button is under).

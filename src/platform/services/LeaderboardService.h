@@ -16,6 +16,14 @@ public:
     virtual void showBoard(const std::string& boardId) = 0;
 };
 
+/// Where the platform has no leaderboard (Android): the three operations do nothing.
+class NoLeaderboard final : public LeaderboardService {
+public:
+    void authenticate() override {}
+    void submitScore(const std::string& /*boardId*/, long /*score*/) override {}
+    void showBoard(const std::string& /*boardId*/) override {}
+};
+
 /// Keeps the best score per board in a JSON file ("leaderboard.json" in the user folder), or in memory
 /// when the path is empty. Showing a board only raises a request that the interface layer draws.
 class LocalLeaderboard final : public LeaderboardService {

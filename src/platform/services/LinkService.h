@@ -9,6 +9,9 @@
 
 namespace vel {
 
+/// An http or https address: the only kind the game hands on to be opened.
+bool isWebAddress(const std::string& address);
+
 class LinkService : public Service {
 public:
     virtual void open(const std::string& address) = 0;

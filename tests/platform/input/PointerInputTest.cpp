@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/GameObject.h"
+#include "platform/input/HitArea.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerInput.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIElement.h"
 #include "platform/services/Services.h"
@@ -174,6 +176,75 @@ TEST_F(PointerInputTest, AnInterfaceButtonAboveAColliderTakesThePress) {
     engine->runFrames(1);
     EXPECT_FALSE(vel::Input::isPointerOverInterface());
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "crate:down"), 1);
+}
+
+TEST_F(PointerInputTest, AHitAreaTakesOnlyPressesThatNoColliderTakes) {
+    // A small button with a grown margin to its right, over a part's edge and over scenery.
+    vel::GameObject& button = box("Button", {0, 0, -1}, "button");
+    button.getComponent<HitBox>()->half = {0.25f, 0.25f};
+    auto& margin = button.addComponent<vel::HitArea>();
+    margin.size = {2, 1};
+    margin.offset = {0.75f, 0};
+    box("Part", {1.5f, 0, 0}, "part").getComponent<HitBox>()->half = {0.3f, 0.3f};
+    box("Scenery", {0.6f, 0, -3}, nullptr).getComponent<HitBox>()->half = {0.1f, 0.5f};
+    // A second margin in front of the first where they meet.
+    vel::GameObject& other = box("Other", {0, 3, -2}, "other");
+    auto& otherMargin = other.addComponent<vel::HitArea>();
+    otherMargin.size = {1, 6};
+
+    struct Case {
+        float x, y;
+        const char* taker;  // nullptr: nothing takes it
+    };
+    const Case cases[] = {
+        {0, 0, "Button"},      // its own collider
+        {1.5f, 0, "Part"},     // the margin never takes a press from what lies there
+        {1.0f, 0.4f, "Button"},  // the margin where nothing else is
+        {0.6f, 0, "Button"},   // scenery in front, without a handler, does not swallow it
+        {0, 0.45f, "Other"},   // where margins meet, the front-most
+        {1.7f, 0.45f, "Button"},
+        {2.0f, -0.6f, nullptr},  // beyond every area
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        vel::Vec2 at = px(c.x, c.y);
+        vel::GameObject* got = input->worldTargetAt({at.x, 720 - at.y});
+        EXPECT_EQ(got ? got->name : "nothing", c.taker ? c.taker : "nothing");
+    }
+
+    // The margin turns and scales with its object, and takes nothing while switched off.
+    button.transform().setLocalEulerAngles({0, 0, -90});
+    vel::Vec2 up = px(0, -1.4f);
+    EXPECT_EQ(input->worldTargetAt({up.x, 720 - up.y}), &button);
+    margin.setEnabled(false);
+    EXPECT_EQ(input->worldTargetAt({up.x, 720 - up.y}), nullptr);
+
+    // The press itself goes where worldTargetAt says.
+    margin.setEnabled(true);
+    input->pointerDown(0, up);
+    engine->runFrames(1);
+    EXPECT_EQ(input->pressedObject(), &button);
+    EXPECT_THAT(journal(), ElementsAre("button:down"));
+}
+
+TEST_F(PointerInputTest, AButtonsHitSizeGrowsWhereItTakesPressesEvenlyAroundItsPicture) {
+    vel::GameObject& screen = engine->createObject("Screen");
+    screen.addComponent<vel::Canvas>();  // 1920 x 1080 reference, scaled to the 720 height: 2/3
+    screen.addComponent<test::Recorder>().label = "screen";
+    vel::GameObject& sound = engine->createObject("Sound", &screen);
+    sound.addComponent<vel::UIImage>().size = {90, 90};  // 60 x 60 pixels at the centre
+    auto& button = sound.addComponent<vel::UIButton>();
+    button.bind(nullptr, "Ping");
+    button.hitSize = {150, 120};  // 100 x 80 pixels
+    vel::RenderWorld& world = engine->system<vel::RenderWorld>();
+    auto hit = [&](float dx, float dy) { return world.raycastInterface({640 + dx, 360 + dy}, 1280, 720).button; };
+    EXPECT_EQ(hit(49, 39), &button);
+    EXPECT_EQ(hit(-49, -39), &button);
+    EXPECT_EQ(hit(51, 0), nullptr);
+    EXPECT_EQ(hit(0, 41), nullptr);
+    // A hit size smaller than the picture leaves the picture's own rectangle.
+    button.hitSize = {10, 10};
+    EXPECT_EQ(hit(29, 29), &button);
 }
 
 TEST_F(PointerInputTest, TouchesReportPhasesAndMovementWithYUp) {
