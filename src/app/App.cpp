@@ -3,7 +3,10 @@
 #include <iostream>
 
 #include "app/AppFrame.h"
+#include "app/Golden.h"
 #include "app/LevelChecker.h"
+#include "app/ReplayPlay.h"
+#include "app/ReplayRecorder.h"
 #include "app/LevelSheet.h"
 #include "app/Workers.h"
 #include "app/Session.h"
@@ -67,6 +70,7 @@ int runApp(int argc, char** argv) {
         check.jobs = options.jobs > 0 ? options.jobs : processorCount();
         check.seed = static_cast<uint64_t>(options.seed);
         check.report = options.report;
+        if (!options.shortcutReplays.empty()) check.shortcutReplays = options.shortcutReplays;
         try {
             return checkLevels(data, check, std::cout);
         } catch (const vel::DataError& e) {
@@ -74,6 +78,16 @@ int runApp(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.checkGolden || options.acceptGolden) {
+        try {
+            return options.checkGolden ? checkGolden(data, options.levelNames, std::cout)
+                                       : acceptGolden(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (!options.replay.empty()) return replayCommand(options, data);
     if (!options.levelSheet.empty()) {
         std::string sheetError;
         if (!writeLevelSheet(data, options.levelSheet, &sheetError)) {
@@ -96,6 +110,8 @@ int runApp(int argc, char** argv) {
         vel::Engine engine({data});
         // First subsystem of all, so the services report before anything else runs in a frame.
         engine.system<AppFrame>();
+        // Every clear the player makes is kept as a replay, the best of each level in the user folder.
+        engine.system<ReplayRecorder>().setFolder(session.userDir() / "replays");
         if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
         if (options.safeAreaGiven) vel::Screen::setSafeInsets(options.safeArea);
         if (options.showHitAreas) engine.system<vel::RenderWorld>().setShowHitAreas(true);

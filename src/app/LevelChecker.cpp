@@ -11,6 +11,7 @@
 #include "app/CheckRandom.h"
 #include "app/LevelLayout.h"
 #include "app/LevelRun.h"
+#include "app/Replay.h"
 #include "app/Workers.h"
 #include "platform/DataLoader.h"
 #include "platform/Engine.h"
@@ -214,8 +215,22 @@ std::string noClear(const RunOutcome& o) {
            (o.closest >= 0 ? " (closest " + formatNumber(o.closest) + " from the goal)" : "");
 }
 
-LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
-                     const std::vector<RunOutcome>& outcomes) {
+// A shortcut found is kept as a replay, so the designer can watch it: `vellinor --replay FILE`.
+std::string shortcutReplay(const std::filesystem::path& data, const CheckOptions& o, const std::string& level, int attempt,
+                           const std::vector<level::SolutionPlacement>& placed) {
+    level::SolutionEntry entry;
+    entry.placements = placed;
+    Replay replay;
+    std::string why;
+    if (!recordPlacements(data, level, entry, replay, why)) return "no replay: played again, " + why;
+    const std::filesystem::path file =
+        std::filesystem::path(o.shortcutReplays) / ("level-" + level + "-shortcut-" + std::to_string(attempt) + ".json");
+    why = saveReplay(file, replay);
+    return why.empty() ? "watch it: vellinor --replay " + file.string() : "no replay: " + why;
+}
+
+LevelResult assemble(const std::filesystem::path& dataDir, const CheckOptions& options, const LevelPlan& p,
+                     const std::vector<Task>& tasks, const std::vector<RunOutcome>& outcomes) {
     LevelResult rep;
     rep.level = p.name;
     const LevelSurvey& s = p.survey;
@@ -440,7 +455,8 @@ LevelResult assemble(const LevelPlan& p, const std::vector<Task>& tasks,
             } else {
                 ++rep.shortcutsFound;
                 problem(name + " " + what + ", fewer than the smallest solution's " + std::to_string(fewest) +
-                        ": a shortcut (list it under \"wrong\" and change the level, or accept it under \"shortcuts\" with a reason)");
+                        ": a shortcut (list it under \"wrong\" and change the level, or accept it under \"shortcuts\" with a reason); " +
+                        shortcutReplay(dataDir, options, p.name, t->index + 1, o.placed));
             }
         }
         text += "  shortcuts: " + std::to_string(wins) + " of " + std::to_string(shortcut.size()) + " win";
@@ -504,7 +520,7 @@ int checkLevels(const std::filesystem::path& dataDir, const CheckOptions& option
     // Levels print in order as soon as each one and every level before it is done.
     auto printReady = [&]() {
         while (results.size() < levels.size() && left[results.size()] == 0) {
-            LevelResult rep = assemble(plans[results.size()], tasks, outcomes);
+            LevelResult rep = assemble(dataDir, options, plans[results.size()], tasks, outcomes);
             gameSeconds += rep.gameSeconds;
             if (!rep.ok) ++failedCount;
             out << rep.line << "\n";

@@ -31,6 +31,7 @@ struct CheckOptions {
     int jobs = 1;                      // worker processes
     uint64_t seed = 1;
     std::string report;  // a Markdown table of the results, written here when given
+    std::string shortcutReplays = "shortcut-replays";  // a replay of every shortcut found goes here
 };
 
 /// What the checker found for one level: its line, its problems and the numbers of the report.

@@ -152,6 +152,7 @@ RunResult playTries(vel::Engine& engine, Runner& runner, const std::vector<PartT
             if (r.status == PlaceStatus::Failed) return {RunStatus::Failed, 0, "", r.message};
             level::SolutionPlacement p;
             p.part = slotTemplate(*lm, t.slot);
+            p.slot = t.slot;  // two parts of one template: the one it was
             p.at = spot;
             if (parts::Part* part = shelfPart(engine, *lm, t.slot)) {
                 p.flipH = part->hFlip() < 0;
@@ -258,7 +259,7 @@ std::string RunOutcome::toJson() const {
                         {"game", gameSeconds},   {"wall", wallSeconds}};
     nlohmann::json list = nlohmann::json::array();
     for (const level::SolutionPlacement& p : placed)
-        list.push_back({{"part", p.part}, {"at", {p.at.x, p.at.y}}, {"flipH", p.flipH}, {"flipV", p.flipV}});
+        list.push_back({{"part", p.part}, {"slot", p.slot}, {"at", {p.at.x, p.at.y}}, {"flipH", p.flipH}, {"flipV", p.flipV}});
     j["placed"] = list;
     return j.dump();
 }
@@ -279,6 +280,7 @@ RunOutcome RunOutcome::fromJson(const std::string& text) {
         for (const auto& p : j.at("placed")) {
             level::SolutionPlacement s;
             s.part = p.at("part").get<std::string>();
+            s.slot = p.at("slot").get<int>();
             s.at = {p.at("at").at(0).get<float>(), p.at("at").at(1).get<float>()};
             s.flipH = p.at("flipH").get<bool>();
             s.flipV = p.at("flipV").get<bool>();

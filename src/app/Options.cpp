@@ -32,7 +32,12 @@ std::string usage() {
         "  --jobs N               check-levels: worker processes (default: one per processor)\n"
         "  --seed S               check-levels: the seed of the jitter and the shortcuts (default 1)\n"
         "  --report FILE.md       check-levels: write the results as a Markdown table\n"
-        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n";
+        "  --shortcut-replays DIR check-levels: where a replay of each shortcut found goes (default shortcut-replays)\n"
+        "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n"
+        "  --check-golden [NAME]  replay each level's solutions and compare their pose hashes with data/golden/\n"
+        "  --accept-golden [NAME] write data/golden/ afresh from the solutions as they play now\n"
+        "  --replay FILE          play a replay (headless with --headless) and say if it is the recorded clear\n"
+        "  --screenshot FILE      with --replay: a picture of the screen once the clear screen has settled\n";
 }
 
 namespace {
@@ -146,15 +151,34 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--report") {
             if (!value(i, o.report)) return false;
             checkOnly.push_back(a);
+        } else if (a == "--shortcut-replays") {
+            if (!value(i, o.shortcutReplays)) return false;
+            checkOnly.push_back(a);
         } else if (a == "--level-sheet") {
             if (!value(i, o.levelSheet)) return false;
-        } else if (a == "--check-levels") {
-            o.checkLevels = true;
+        } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden") {
+            (a == "--check-levels" ? o.checkLevels : a == "--check-golden" ? o.checkGolden : o.acceptGolden) = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
+        } else if (a == "--replay") {
+            if (!value(i, o.replay)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, o.screenshot)) return false;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (int(o.checkLevels) + int(o.checkGolden) + int(o.acceptGolden) + int(!o.replay.empty()) > 1) {
+        error = "--check-levels, --check-golden, --accept-golden and --replay go one at a time";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.replay.empty()) {
+        error = "--screenshot needs --replay (a script takes pictures with its screenshot command)";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || !o.dump.empty() || o.seconds >= 0 || !o.scene.empty())) {
+        error = "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it";
+        return false;
     }
     if (!o.checkLevels && !checkOnly.empty()) {
         error = checkOnly.front() + " needs --check-levels";

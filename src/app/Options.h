@@ -27,12 +27,17 @@ struct Options {
     vel::SafeInsets safeArea;
     bool showHitAreas = false;   // --show-hit-areas: draw what each press would land on
     bool checkLevels = false;  // --check-levels [NAME ...]
+    bool checkGolden = false;  // --check-golden [NAME ...]
+    bool acceptGolden = false; // --accept-golden [NAME ...]
     std::vector<std::string> levelNames;
+    std::string replay;        // --replay FILE: play a replay, in the window or headless
+    std::string screenshot;    // --screenshot FILE: with --replay, a picture once the clear screen settled
     int jitter = -1;         // --jitter N: jittered runs of each solution; -1: the checker's fast form
     int shortcuts = -1;      // --shortcuts N: random attempts per level; -1: the fast form
     int jobs = 0;            // --jobs N: worker processes; 0: one per processor
     long long seed = 1;      // --seed S
     std::string report;      // --report FILE.md
+    std::string shortcutReplays;  // --shortcut-replays DIR
     std::string levelSheet;  // --level-sheet FILE.png
 };
 

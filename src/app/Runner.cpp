@@ -145,7 +145,16 @@ vel::GameObject* findAnyObject(const vel::Engine& engine, const std::string& nam
 
 Runner::Runner(vel::Engine& engine) : engine_(engine) {}
 
-void Runner::runFrames(int frames) { engine_.runFrames(frames); }
+void Runner::runFrames(int frames) {
+    if (!frameHook_) {
+        engine_.runFrames(frames);
+        return;
+    }
+    for (int i = 0; i < frames && !stopped_; ++i) {
+        engine_.runFrames(1);
+        stopped_ = !frameHook_();
+    }
+}
 
 void Runner::runSeconds(double seconds) {
     runFrames(static_cast<int>(std::lround(seconds / static_cast<double>(vel::Engine::kHeadlessFrame))));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     /// Frames of exactly 1/60 s; `seconds` is rounded to whole frames.
     void runFrames(int frames);
     void runSeconds(double seconds);
+    /// Called after every frame the runner runs (a window shows the frame and keeps pace there). Once
+    /// it returns false the runner runs no more frames: stopped() tells.
+    void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+    bool stopped() const { return stopped_; }
 
     /// Everything a dump holds, as JSON text (format in docs/automation.md).
     std::string dumpJson() const;
@@ -68,6 +73,8 @@ private:
     int held_ = 0;
     bool pressed_ = false;
     vel::Vec2 pointerPx_;  // where the runner's finger is, window pixels
+    std::function<bool()> frameHook_;
+    bool stopped_ = false;
 };
 
 /// The first object named `name`, inactive ones included, searching every root depth first; for a

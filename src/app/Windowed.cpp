@@ -14,8 +14,10 @@
 namespace app {
 
 namespace {
-// Real frame times are capped so a stall (a dragged window, a breakpoint) is not one huge step.
+// Real time is counted at most this much a loop, so a stall (a dragged window, a breakpoint) is
+// not caught up in a burst; and at most this many frames run before the screen is shown again.
 constexpr float kMaxFrame = 0.1f;
+constexpr int kMaxFramesAtOnce = 4;
 // Without a working vsync the loop sleeps to about this rate instead of spinning.
 constexpr double kPacedFrame = 1.0 / 60.0;
 
@@ -63,13 +65,29 @@ int runWindowed(vel::Engine& engine, const Options& options) {
     vel::PointerInput& input = engine.system<vel::PointerInput>();
     window->attach(engine);
 
+    // The game goes in frames of exactly 1/60 s, as the headless runner's, as many as real time
+    // asks for: devices that move in frame time then move the same on every machine, the same play
+    // gives the same run, and a clear recorded here replays exactly (docs/automation.md).
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frameTime = vel::Engine::kHeadlessFrame;
     Uint64 last = SDL_GetPerformanceCounter();
+    double owed = 0;
     while (window->pumpEvents(input)) {
         Uint64 now = SDL_GetPerformanceCounter();
-        float delta = static_cast<float>((now - last) / frequency);
+        owed += std::min(static_cast<double>(now - last) / frequency, static_cast<double>(kMaxFrame));
         last = now;
-        engine.frame(std::min(delta, kMaxFrame));  // its render phase paints the window
+        // Half a frame of slack either way keeps a 60 Hz display at one frame a refresh.
+        int frames = 0;
+        while (owed > frameTime * 0.5 && frames < kMaxFramesAtOnce) {
+            engine.frame(static_cast<float>(frameTime));  // its render phase paints the window
+            owed -= frameTime;
+            ++frames;
+        }
+        if (frames == kMaxFramesAtOnce) owed = 0;  // too slow to keep up: the game slows, it does not lurch
+        if (frames == 0) {
+            SDL_Delay(1);  // the next frame is not due yet
+            continue;
+        }
         window->present();
         if (!window->vsync()) {
             double spent = (SDL_GetPerformanceCounter() - now) / frequency;

@@ -70,6 +70,11 @@ public:
     // --- time ---
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    /// Game time owed to the physics steps: a frame runs one step for each 0.02 s it holds. With the
+    /// game time, it decides in which frames the steps fall; a replay starts its level with both as
+    /// its recording found them, so every frame steps as it did.
+    double stepPhase() const { return fixedAccumulator_; }
+    void setStepPhase(double seconds) { fixedAccumulator_ = seconds; }
 
     // --- scenes ---
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }

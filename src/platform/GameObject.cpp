@@ -67,7 +67,7 @@ Vec3 Transform::inverseTransformPoint(Vec3 w) const {
 
 void Transform::setPosition(Vec3 world) {
     GameObject* p = owner_.parent();
-    localPosition_ = p ? p->transform().inverseTransformPoint(world) : world;
+    localPosition_ = unsignedZero(p ? p->transform().inverseTransformPoint(world) : world);
     touch();
 }
 
@@ -83,7 +83,7 @@ float Transform::eulerZ() const { return wrapDegrees(worldAngleRaw()); }
 
 void Transform::setEulerZ(float worldDegrees) {
     float parentAngle = owner_.parent() ? owner_.parent()->transform().worldAngleRaw() : 0;
-    localEuler_.z = worldDegrees - parentAngle;
+    localEuler_.z = worldDegrees - parentAngle + 0.0f;
     touch();
 }
 

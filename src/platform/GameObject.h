@@ -20,10 +20,13 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // Positions and angles are kept with -0 written as 0: the two are the same place, but sines and
+    // shapes built from a -0 differ in their last bits, so a part flipped at angle 0 (-0) would run
+    // differently from the same part after a stop put it back at 0.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+    void setLocalPosition(Vec3 p) { localPosition_ = unsignedZero(p); touch(); }
     Vec3 localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; touch(); }
+    void setLocalEulerAngles(Vec3 e) { localEuler_ = unsignedZero(e); touch(); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
 
@@ -39,7 +42,7 @@ public:
     /// Sets the world angle about z.
     void setEulerZ(float worldDegrees);
     /// Turns about the object's own z axis.
-    void rotateZ(float degrees) { localEuler_.z += degrees; touch(); }
+    void rotateZ(float degrees) { localEuler_.z = localEuler_.z + degrees + 0.0f; touch(); }
     /// The world rotation as a unit quaternion about z.
     Quat rotation() const { return Quat::fromZDegrees(eulerZ()); }
     /// Product of the scales up the chain.
@@ -63,6 +66,8 @@ private:
     Affine worldAffine() const;
     Affine localAffine() const;
     float worldAngleRaw() const;
+    // x + 0 is x for every x but -0, which it turns into 0.
+    static Vec3 unsignedZero(Vec3 v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
     static void touch() { ++epoch_; }
     static inline uint64_t epoch_ = 0;
     GameObject& owner_;

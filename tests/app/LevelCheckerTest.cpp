@@ -18,6 +18,8 @@
 #include <string>
 
 #include "app/LevelSheet.h"
+#include "app/Replay.h"
+#include "app/ReplayPlay.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "core/LevelManager.h"
@@ -220,6 +222,7 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     CheckOptions o;
     o.jitter = 2;
     o.shortcuts = 6;
+    o.shortcutReplays = (data / "replays").string();
     std::string one, three;
     EXPECT_EQ(check(one, {"1", "2"}, o), 1) << one;
     o.jobs = 3;
@@ -233,6 +236,14 @@ TEST_F(LevelCheckerTest, ShortcutsAreFoundTheSameWithAnyNumberOfJobsAndMayBeAcce
     for (const std::string& p : problems) {
         EXPECT_NE(p.find("clears with 1 part: [{\"part\": \"Ball Heavy\", \"at\": ["), std::string::npos) << one;
         EXPECT_NE(p.find("fewer than the smallest solution's 2: a shortcut"), std::string::npos) << one;
+        // Each one kept as a replay that plays the same shortcut again.
+        const std::string watch = "watch it: vellinor --replay ";
+        size_t at = p.find(watch);
+        ASSERT_NE(at, std::string::npos) << p;
+        const Replay r = loadReplay(p.substr(at + watch.size()));
+        EXPECT_EQ(r.level, "1");
+        ReplayVerdict v = replayHeadless(data.path(), r);
+        EXPECT_TRUE(v.same(r)) << describeVerdict(r, v);
     }
 
     // Any single iron ball is let through.

@@ -58,6 +58,19 @@ TEST(OptionsTest, TheCheckersOptionsAreRead) {
     EXPECT_EQ(o.report, "q.md");
 }
 
+TEST(OptionsTest, TheReplayAndGoldenOptionsAreRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--replay", "replays/2.json", "--screenshot", "c.png", "--screen", "1024x768"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "replays/2.json");
+    EXPECT_EQ(o.screenshot, "c.png");
+    EXPECT_FALSE(o.headless) << "a replay plays in the window unless told otherwise";
+    Options g;
+    ASSERT_TRUE(parse({"--accept-golden", "3", "4"}, g, error)) << error;
+    EXPECT_TRUE(g.acceptGolden);
+    EXPECT_EQ(g.levelNames, (std::vector<std::string>{"3", "4"}));
+}
+
 TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
     struct Case {
         std::vector<const char*> args;
@@ -82,6 +95,10 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--check-levels", "--shortcuts", "12x"}, "--shortcuts needs a whole number from 0 to 100000"},
         {{"--jitter", "20"}, "--jitter needs --check-levels"},
         {{"--report", "q.md"}, "--report needs --check-levels"},
+        {{"--screenshot", "c.png"}, "--screenshot needs --replay (a script takes pictures with its screenshot command)"},
+        {{"--replay", "r.json", "--check-golden"}, "--check-levels, --check-golden, --accept-golden and --replay go one at a time"},
+        {{"--headless", "--replay", "r.json", "--script", "s.txt"},
+         "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it"},
     };
     for (const Case& c : cases) {
         Options o;

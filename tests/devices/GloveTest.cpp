@@ -1,6 +1,8 @@
 // The extending glove, the boxer gloves and the travelling fist, on the shipped templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "devices/ActuatorFixture.h"
@@ -181,7 +183,14 @@ TEST_P(BoxerGloveTest, ABallComingIntoReachSetsOffThePunchThatTheStopPutsBack) {
     vel::Vec2 after = capsule().offset();
     EXPECT_NEAR(after.x, before.x + (2.77f * side - before.x) * 0.4f, 1e-4);
     EXPECT_NEAR(after.y, before.y + (-0.62f - before.y) * 0.4f, 1e-4);
-    seconds(0.35);
+    // What the fist meets is struck, not merely eased aside: it leaves at the punch's speed.
+    float fastest = 0;
+    for (int i = 0; i < 8; ++i) {
+        step();
+        fastest = std::max(fastest, get<vel::Rigidbody2D>("Ball").velocity().x * side);
+    }
+    EXPECT_GT(fastest, 0.8f * devices::BoxerPunch<devices::BoxerGlove>::kPunchSpeed);
+    seconds(0.2);
     EXPECT_TRUE(punched());
     EXPECT_EQ(sprite(), frame(6));
     EXPECT_EQ(get<vel::PolygonCollider2D>(GetParam().part).sprite(), frame(6));

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Engine.h"
 #include "support/TestEngine.h"
 
@@ -193,6 +195,25 @@ TEST_F(EngineTest, TransformDerivesWorldValuesThroughParents) {
     EXPECT_NEAR(child.transform().position().y, 5, 1e-5);
     child.transform().setEulerZ(-10);
     EXPECT_NEAR(child.transform().eulerZ(), 350, 1e-4);
+}
+
+// A part flipped at angle 0 gets -0 (the flip negates its angle), and the stop puts it back at 0:
+// the transform keeps both as the same 0, or the two runs would differ in their last bits.
+TEST_F(EngineTest, TransformKeepsMinusZeroAsZero) {
+    auto positive = [](float f) { return !std::signbit(f); };
+    vel::GameObject& o = engine->createObject("Flipped");
+    vel::Transform& t = o.transform();
+    t.setLocalEulerAngles({0, 0, -0.0f});
+    EXPECT_TRUE(positive(t.localEulerAngles().z));
+    EXPECT_TRUE(positive(t.eulerZ()));
+    t.setLocalPosition({-0.0f, -0.0f, -0.0f});
+    EXPECT_TRUE(positive(t.localPosition().x) && positive(t.localPosition().y) && positive(t.localPosition().z));
+    t.setPosition({-0.0f, 1, 0});
+    EXPECT_TRUE(positive(t.localPosition().x));
+    t.setEulerZ(-0.0f);
+    EXPECT_TRUE(positive(t.localEulerAngles().z));
+    t.rotateZ(-0.0f);
+    EXPECT_TRUE(positive(t.localEulerAngles().z));
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ void PointerInput::pointerPhase() {
     }
     bool heldBefore = primary_ >= 0;
     pressedThisFrame_ = false;
+    presses_.clear();
     keysPressed_ = 0;  // a press lasts the frame it came in
 
     std::vector<Event> events;
@@ -120,21 +121,29 @@ void PointerInput::pointerPhase() {
             case Kind::Down:
                 if (f) {  // a second down without an up: take it as a move
                     f->position = p;
-                    if (e.id == primary_) pointer_ = p;
+                    if (e.id == primary_) {
+                        pointer_ = p;
+                        pointerPx_ = e.px;
+                    }
                     break;
                 }
                 fingers_.push_back({e.id, p, p, TouchPhase::Began});
                 if (primary_ < 0) {
                     primary_ = e.id;
                     pointer_ = p;
+                    pointerPx_ = e.px;
                     pressedThisFrame_ = true;
                     press(p);
+                    presses_.push_back({true, e.px, pressed_ ? pressed_ : buttonObject_});
                 }
                 break;
             case Kind::Move:
                 if (f) f->position = p;
                 // The mouse moves without a button too: the pointer follows it when nothing is held.
-                if (e.id == primary_ || (primary_ < 0 && !f)) pointer_ = p;
+                if (e.id == primary_ || (primary_ < 0 && !f)) {
+                    pointer_ = p;
+                    pointerPx_ = e.px;
+                }
                 break;
             case Kind::KeyDown:
                 // An overlay holds the input: the keys go to it (it answers none) as presses do.
@@ -146,6 +155,8 @@ void PointerInput::pointerPhase() {
                 f->phase = TouchPhase::Ended;
                 if (e.id == primary_) {
                     pointer_ = p;
+                    pointerPx_ = e.px;
+                    presses_.push_back({false, e.px, {}});
                     primary_ = -1;
                     release(p);
                 }

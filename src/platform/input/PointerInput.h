@@ -31,6 +31,8 @@ public:
     void pointerMove(int touchId, Vec2 screenPx);
     void pointerUp(int touchId, Vec2 screenPx);
     void setExtraTouches(int n);                    // simulated fingers beyond the real ones
+    /// Drops the events fed since the last pointer phase (a window whose pointer is not listened to).
+    void discardQueued() { queue_.clear(); }
     void keyDown(Key key);                          // a key went down (repeats are not fed)
 
     /// Objects with colliders under a world point, in creation order. By default the physics
@@ -59,6 +61,19 @@ public:
     GameObject* pressedObject() const { return pressed_.get(); }
     /// The overlay button held down (OverlayButtonId), or 0.
     int pressedOverlayButton() const { return overlayPressed_; }
+
+    /// The presses and releases of the pointing finger this frame, in order, as fed (window pixels),
+    /// each press with what took it (the world object or interface button; empty when nothing did),
+    /// for watchers that record play. Cleared at the start of every pointer phase.
+    struct PressRecord {
+        bool down = true;
+        Vec2 px;
+        ObjectRef object;
+    };
+    const std::vector<PressRecord>& pressesThisFrame() const { return presses_; }
+    /// The pointing finger's latest position as fed, in window pixels (pointerPosition() is the same
+    /// point with y up).
+    Vec2 pointerPixel() const { return pointerPx_; }
 
     void pointerPhase() override;
 
@@ -91,6 +106,8 @@ private:
     int primary_ = -1;  // touch id of the finger that presses, -1 when none
     bool pressedThisFrame_ = false;
     Vec2 pointer_;
+    Vec2 pointerPx_;
+    std::vector<PressRecord> presses_;
     ObjectRef pressed_;          // the world object that took the press
     ObjectRef buttonObject_;     // the interface button that took it
     int overlayPressed_ = 0;
