@@ -112,7 +112,13 @@ int runApp(int argc, char** argv) {
         engine.system<AppFrame>();
         // Every clear the player makes is kept as a replay, the best of each level in the user folder.
         engine.system<ReplayRecorder>().setFolder(session.userDir() / "replays");
-        if (options.screenWidth > 0) vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        if (options.screenWidth > 0) {
+            vel::Screen::setSize(options.screenWidth, options.screenHeight);
+        } else if (options.monkey) {
+            // Each seed plays on one of the three screen shapes the game is made for.
+            const int shapes[3][2] = {{1024, 768}, {1280, 720}, {2340, 1080}};
+            vel::Screen::setSize(shapes[options.monkeySeed % 3][0], shapes[options.monkeySeed % 3][1]);
+        }
         if (options.safeAreaGiven) vel::Screen::setSafeInsets(options.safeArea);
         if (options.showHitAreas) engine.system<vel::RenderWorld>().setShowHitAreas(true);
         game::startUp(engine);

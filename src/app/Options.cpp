@@ -1,9 +1,8 @@
 #include "app/Options.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/Numbers.h"
 
 namespace app {
 
@@ -25,6 +24,7 @@ std::string usage() {
         "  --script FILE          run a runner script (docs/automation.md); in the window, at 60 frames a second\n"
         "  --dump FILE            headless: write what was seen as JSON at the end\n"
         "  --stats[=live]         write what the frames cost at the end (live: also every 5 s)\n"
+        "  --monkey SEED          headless: play at random for --seconds (default 60), repeatably by SEED\n"
         "  --render-audio DIR     write every sound effect and tune as a WAV file, then quit\n"
         "  --contact-sheet FILE   draw every picture with its name into one PNG, then quit\n"
         "  --check-levels [NAME]  prove that each level (or the named ones) can be won, fairly\n"
@@ -102,23 +102,24 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--seconds") {
             std::string s;
             if (!value(i, s)) return false;
-            char* end = nullptr;
-            o.seconds = std::strtod(s.c_str(), &end);
-            if (end == s.c_str() || *end != '\0' || o.seconds < 0) {
-                error = "--seconds needs a number of seconds, 0 or more";
+            auto seconds = vel::parseDecimal(s, 0, kMaxSeconds);
+            if (!seconds) {
+                error = "--seconds needs a number of seconds, 0 to 1000000";
                 return false;
             }
+            o.seconds = *seconds;
         } else if (a == "--screen") {
             std::string s;
             if (!value(i, s)) return false;
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 8192 || h > 8192) {
+            size_t x = s.find('x');
+            auto w = x == std::string::npos ? std::nullopt : vel::parseWhole(s.substr(0, x), 160, 8192);
+            auto h = x == std::string::npos ? std::nullopt : vel::parseWhole(s.substr(x + 1), 120, 8192);
+            if (!w || !h) {
                 error = "--screen needs a size such as 1560x720 (160x120 to 8192x8192)";
                 return false;
             }
-            o.screenWidth = w;
-            o.screenHeight = h;
+            o.screenWidth = static_cast<int>(*w);
+            o.screenHeight = static_cast<int>(*h);
         } else if (a == "--safe-area") {
             std::string s;
             if (!value(i, s)) return false;
@@ -129,6 +130,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.safeAreaGiven = true;
         } else if (a == "--show-hit-areas") {
             o.showHitAreas = true;
+        } else if (a == "--monkey") {
+            std::string s;
+            if (!value(i, s)) return false;
+            auto seed = vel::parseWhole(s, 0, 4294967295LL);
+            if (!seed) {
+                error = "--monkey needs a seed, a whole number from 0 to 4294967295";
+                return false;
+            }
+            o.monkey = true;
+            o.monkeySeed = static_cast<uint32_t>(*seed);
         } else if (a == "--render-audio") {
             if (!value(i, o.renderAudio)) return false;
         } else if (a == "--contact-sheet") {
@@ -140,18 +151,17 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--jitter" || a == "--shortcuts" || a == "--jobs" || a == "--seed") {
             std::string s;
             if (!value(i, s)) return false;
-            char* end = nullptr;
-            errno = 0;
-            long long n = std::strtoll(s.c_str(), &end, 10);
+            const long long least = a == "--jobs" ? 1 : 0;
             const long long most = a == "--seed" ? 4294967295LL : a == "--jobs" ? 256 : 100000;
-            if (end == s.c_str() || *end != '\0' || errno != 0 || n < (a == "--jobs" ? 1 : 0) || n > most) {
-                error = a + " needs a whole number from " + (a == "--jobs" ? "1" : "0") + " to " + std::to_string(most);
+            auto n = vel::parseWhole(s, least, most);
+            if (!n) {
+                error = a + " needs a whole number from " + std::to_string(least) + " to " + std::to_string(most);
                 return false;
             }
-            if (a == "--jitter") o.jitter = static_cast<int>(n);
-            if (a == "--shortcuts") o.shortcuts = static_cast<int>(n);
-            if (a == "--jobs") o.jobs = static_cast<int>(n);
-            if (a == "--seed") o.seed = n;
+            if (a == "--jitter") o.jitter = static_cast<int>(*n);
+            if (a == "--shortcuts") o.shortcuts = static_cast<int>(*n);
+            if (a == "--jobs") o.jobs = static_cast<int>(*n);
+            if (a == "--seed") o.seed = *n;
             checkOnly.push_back(a);
         } else if (a == "--report") {
             if (!value(i, o.report)) return false;
@@ -193,6 +203,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (!o.help) {
         for (const auto& [given, name] :
              {std::pair{!o.dump.empty() && !o.headless, "--dump"},
+              std::pair{o.monkey && !o.headless, "--monkey"},
               std::pair{o.checkLevels && !o.headless && !o.script.empty(), "--script"},
               std::pair{o.checkLevels && !o.headless && o.seconds >= 0, "--seconds"}}) {
             if (given) {
@@ -203,6 +214,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.checkLevels && o.stats != StatsMode::Off) {
         error = "--stats is for the window and --headless, not --check-levels";
+        return false;
+    }
+    if (o.monkey && !o.script.empty()) {
+        error = "--monkey plays instead of a script: give one or the other";
         return false;
     }
     return true;

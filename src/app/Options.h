@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game and of its headless runner.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace app {
 
 /// `--stats`: a summary at exit; `--stats=live`: also every 5 s.
 enum class StatsMode { Off, Summary, Live };
+
+/// The longest headless run or script wait, in seconds of game time (over eleven days).
+constexpr double kMaxSeconds = 1e6;
 
 struct Options {
     bool help = false;
@@ -26,6 +30,8 @@ struct Options {
     std::string contactSheet;  // --contact-sheet FILE
     int screenWidth = 0;       // --screen WxH: window or headless screen size in pixels (0: default)
     int screenHeight = 0;
+    bool monkey = false;       // --monkey SEED: a seeded random player instead of a script
+    uint32_t monkeySeed = 0;
     bool safeAreaGiven = false;  // --safe-area L,T,R,B: the strips a phone's notch or corners cover
     vel::SafeInsets safeArea;
     bool showHitAreas = false;   // --show-hit-areas: draw what each press would land on

@@ -8,6 +8,7 @@
 #include "app/LevelChecker.h"
 #include "app/SolutionPlay.h"
 #include "platform/AtomicFile.h"
+#include "platform/JsonInput.h"
 
 namespace app {
 
@@ -38,8 +39,8 @@ void templatesUsed(const fs::path& dataDir, const std::string& text, std::set<st
                    std::vector<std::string>& order) {
     std::set<std::string> names;
     try {
-        strings(nlohmann::json::parse(text), names);
-    } catch (const nlohmann::json::exception&) {
+        strings(vel::parseJsonText(text), names);  // bounded nesting: `strings` recurses
+    } catch (const vel::JsonInputError&) {
         return;  // the bytes alone date a file that does not parse
     }
     for (const std::string& n : names) {

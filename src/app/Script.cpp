@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Options.h"
+#include "platform/Math.h"
+#include "platform/Numbers.h"
+
 namespace app {
 namespace {
 
@@ -57,15 +61,22 @@ std::vector<Token> tokenize(std::string_view line, int n, std::string& source) {
 }
 
 bool parseIntText(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    auto v = vel::parseWhole(s, INT32_MIN, INT32_MAX);
+    if (v) out = static_cast<int>(*v);
+    return v.has_value();
 }
 
+// Decimal only, and finite as a float; read straight into a float so "0.1" is the float nearest 0.1.
 bool parseFloatText(const std::string& s, float& out) {
-    if (s.empty()) return false;
+    if (!vel::isDecimalText(s)) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string shortNumber(double v) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+    return std::string(buf, end);
 }
 
 struct CommandForm {
@@ -178,9 +189,17 @@ bool parseLine(std::string_view text, int n, Command& out) {
                                                               (count > 1 ? "s" : "") + ", has " +
                                                               std::to_string(a.size()));
     };
-    auto number = [&](size_t i, const char* what) {
+    // A number within [lo, hi]; world points and distances stay inside the physics world's range.
+    auto number = [&](size_t i, const char* what, float lo = -vel::kWorldLimit, float hi = vel::kWorldLimit) {
+        if (a[i].quoted || !vel::isDecimalText(a[i].text))
+            throw bad(std::string(what) + " must be a number, is \"" + a[i].text + "\"");
+        auto d = vel::parseDecimal(a[i].text, -1e300, 1e300);
+        if (d && lo == 0 && *d < 0) throw bad(std::string(what) + " must not be negative");
+        if (!d || *d < lo || *d > hi)
+            throw bad(std::string(what) + " must be a number from " + shortNumber(lo) + " to " + shortNumber(hi) +
+                      ", is \"" + a[i].text + "\"");
         float f = 0;
-        if (a[i].quoted || !parseFloatText(a[i].text, f)) throw bad(std::string(what) + " must be a number, is \"" + a[i].text + "\"");
+        if (!parseFloatText(a[i].text, f)) f = static_cast<float>(*d);  // too small for a float: 0 or nearly
         return f;
     };
     auto wholeNumber = [&](size_t i, const char* what, int lo, int hi) {
@@ -202,9 +221,7 @@ bool parseLine(std::string_view text, int n, Command& out) {
     switch (c.op) {
         case Op::Wait: {
             need(1);
-            float s = number(0, "SECONDS");
-            if (s < 0) throw bad("SECONDS must not be negative");
-            c.seconds = s;
+            c.seconds = number(0, "SECONDS", 0, static_cast<float>(kMaxSeconds));
             break;
         }
         case Op::Frames:
@@ -250,6 +267,9 @@ bool parseLine(std::string_view text, int n, Command& out) {
             c.name = name(0);
             bool state = c.op == Op::SetState || c.op == Op::ExpectState;
             c.value = parseValue(a[1].text, a[1].quoted, state);
+            // Written as a number but no float holds it: never quietly a string instead.
+            if (!a[1].quoted && std::holds_alternative<std::string>(c.value) && vel::isDecimalText(a[1].text))
+                throw bad("VALUE \"" + a[1].text + "\" is a number out of range (a float is at most about 3.4e38)");
             break;
         }
         case Op::ExpectPosition:
@@ -258,10 +278,7 @@ bool parseLine(std::string_view text, int n, Command& out) {
             c.x = number(1, "X");
             c.y = number(2, "Y");
             c.tolerance = kDefaultPositionTolerance;
-            if (a.size() == 4) {
-                c.tolerance = number(3, "TOLERANCE");
-                if (c.tolerance < 0) throw bad("TOLERANCE must not be negative");
-            }
+            if (a.size() == 4) c.tolerance = number(3, "TOLERANCE", 0, vel::kWorldLimit);
             break;
         case Op::ExpectAngle:
             if (a.size() != 2 && a.size() != 3) throw bad("needs 2 or 3 arguments, has " + std::to_string(a.size()));

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonInput.h"
+
 namespace level {
 
 void LevelSolution::describe(vel::Describe<LevelSolution>& d) {
@@ -23,7 +25,7 @@ vel::LoadContext inKey(const vel::LoadContext& ctx, const std::string& key) {
 }
 
 void requireObject(const vel::Json& j, const char* what, vel::LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail(std::string("expected ") + what + " as {...}, found " + j.dump());
+    if (!j.is_object()) ctx.fail(std::string("expected ") + what + " as {...}, found " + vel::jsonExcerpt(j));
 }
 
 }  // namespace
@@ -37,12 +39,12 @@ void readField(const vel::Json& j, SolutionPlacement& out, vel::LoadContext& ctx
             hasPart = true;
             if (value.is_number_integer()) {
                 vel::readField(value, out.slot, c);
-                if (out.slot < 0 || out.slot > 9) c.fail("a shelf slot is 0 to 9, found " + value.dump());
+                if (out.slot < 0 || out.slot > 9) c.fail("a shelf slot is 0 to 9, found " + vel::jsonExcerpt(value));
             } else if (value.is_string()) {
                 vel::readField(value, out.part, c);
                 if (out.part.empty()) c.fail("the template name is empty");
             } else {
-                c.fail("expected a shelf slot (0 to 9) or a part template's name, found " + value.dump());
+                c.fail("expected a shelf slot (0 to 9) or a part template's name, found " + vel::jsonExcerpt(value));
             }
         } else if (key == "at") {
             hasAt = true;
@@ -71,7 +73,7 @@ void readField(const vel::Json& j, SolutionEntry& out, vel::LoadContext& ctx) {
             vel::readField(value, out.placements, c);
         } else if (key == "coins") {
             vel::readField(value, out.coins, c);
-            if (out.coins < 0 || out.coins > 3) c.fail("a level has 3 coins; expected 0 to 3, found " + value.dump());
+            if (out.coins < 0 || out.coins > 3) c.fail("a level has 3 coins; expected 0 to 3, found " + vel::jsonExcerpt(value));
         } else if (key == "tolerance") {
             vel::readField(value, out.tolerance, c);
             if (out.tolerance < 0) c.fail("the tolerance must not be negative");

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,11 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 }  // namespace
+
+bool fileExists(const fs::path& file) noexcept {
+    std::error_code ec;
+    return fs::exists(file, ec);
+}
 
 FileRead readWholeFile(const fs::path& file) {
     FileRead result;
@@ -76,9 +82,10 @@ std::string writeFileAtomically(const fs::path& file, std::string_view content) 
     std::string error;
     if (!writeAll(fd, content))
         error = errnoText("cannot write " + std::string(temp.data()));
-    else if (::fsync(fd) != 0)
-        error = errnoText("cannot sync " + std::string(temp.data()));
+    crashPoint("atomic.written");
+    if (error.empty() && ::fsync(fd) != 0) error = errnoText("cannot sync " + std::string(temp.data()));
     if (::close(fd) != 0 && error.empty()) error = errnoText("cannot close " + std::string(temp.data()));
+    crashPoint("atomic.synced");
     if (error.empty() && ::rename(temp.data(), file.c_str()) != 0) {
         error = errnoText("cannot rename over " + file.string());
     }
@@ -86,6 +93,7 @@ std::string writeFileAtomically(const fs::path& file, std::string_view content) 
         ::unlink(temp.data());
         return error;
     }
+    crashPoint("atomic.renamed");
     // The rename only lasts once the folder's entry is on disk too.
     int dirFd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return errnoText("cannot open the folder of " + file.string());
@@ -115,6 +123,20 @@ fs::path moveAside(const fs::path& file) {
         return ec ? fs::path() : target;
     }
     return {};
+}
+
+namespace {
+const char* armedPoint = nullptr;
+int armedCount = 0;
+}  // namespace
+
+void crashPoint(const char* name) {
+    if (armedPoint && std::strcmp(armedPoint, name) == 0 && --armedCount == 0) ::raise(SIGKILL);
+}
+
+void armCrashPoint(const char* name, int nth) {
+    armedPoint = name;
+    armedCount = nth;
 }
 
 }  // namespace vel

@@ -1,12 +1,13 @@
 #include "platform/DataLoader.h"
 
-#include <fstream>
+#include <cmath>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonInput.h"
 #include "platform/Registry.h"
 
 namespace vel {
@@ -19,6 +20,17 @@ namespace {
 const char* typeName(const Json& j) { return j.type_name(); }
 
 bool loadCheckFiles(const LoadContext& ctx) { return !ctx.dataDir.empty(); }
+
+// Every number that becomes a float: finite as a float and inside the world's range, so nothing
+// read from data can hand Box2D an infinity. `list` is the vector or colour it is part of.
+float worldNumber(const Json& j, LoadContext& ctx, const Json* list = nullptr) {
+    if (!j.is_number())
+        ctx.fail(list ? "expected numbers in " + jsonExcerpt(*list) : std::string("expected a number, found ") + typeName(j));
+    double v = j.get<double>();
+    if (!(std::fabs(v) <= static_cast<double>(kWorldLimit)))
+        ctx.fail("a number must be within -100000 to 100000, found " + jsonExcerpt(j));
+    return static_cast<float>(v);
+}
 }  // namespace
 
 size_t jsonArraySize(const Json& j, LoadContext& ctx) {
@@ -33,20 +45,20 @@ void readField(const Json& j, bool& out, LoadContext& ctx) {
 }
 
 void readField(const Json& j, int& out, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail(std::string("expected a whole number, found ") + j.dump());
+    if (!j.is_number_integer()) ctx.fail(std::string("expected a whole number, found ") + jsonExcerpt(j));
+    // A huge unsigned number must not wrap round into the range.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) ctx.fail("number out of range: " + jsonExcerpt(j));
     long long v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) ctx.fail("number out of range: " + j.dump());
+    if (v < INT32_MIN || v > INT32_MAX) ctx.fail("number out of range: " + jsonExcerpt(j));
     out = static_cast<int>(v);
 }
 
 void readField(const Json& j, float& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail(std::string("expected a number, found ") + typeName(j));
-    out = j.get<float>();
+    out = worldNumber(j, ctx);
 }
 
 void readField(const Json& j, double& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail(std::string("expected a number, found ") + typeName(j));
-    out = j.get<double>();
+    out = worldNumber(j, ctx);
 }
 
 void readField(const Json& j, std::string& out, LoadContext& ctx) {
@@ -56,18 +68,17 @@ void readField(const Json& j, std::string& out, LoadContext& ctx) {
 
 namespace {
 float component(const Json& j, size_t i, LoadContext& ctx) {
-    if (!j[i].is_number()) ctx.fail("expected numbers in " + j.dump());
-    return j[i].get<float>();
+    return worldNumber(j[i], ctx, &j);
 }
 }  // namespace
 
 void readField(const Json& j, Vec2& out, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 2) ctx.fail("expected [x, y], found " + j.dump());
+    if (!j.is_array() || j.size() != 2) ctx.fail("expected [x, y], found " + jsonExcerpt(j));
     out = {component(j, 0, ctx), component(j, 1, ctx)};
 }
 
 void readField(const Json& j, Vec3& out, LoadContext& ctx) {
-    if (!j.is_array() || (j.size() != 2 && j.size() != 3)) ctx.fail("expected [x, y] or [x, y, z], found " + j.dump());
+    if (!j.is_array() || (j.size() != 2 && j.size() != 3)) ctx.fail("expected [x, y] or [x, y, z], found " + jsonExcerpt(j));
     out = {component(j, 0, ctx), component(j, 1, ctx), j.size() == 3 ? component(j, 2, ctx) : 0.0f};
 }
 
@@ -81,29 +92,29 @@ void readField(const Json& j, Color& out, LoadContext& ctx) {
         out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected a colour, found " + j.dump());
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected a colour, found " + jsonExcerpt(j));
     out = {component(j, 0, ctx), component(j, 1, ctx), component(j, 2, ctx), j.size() == 4 ? component(j, 3, ctx) : 1.0f};
 }
 
 void readField(const Json& j, TemplateRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "templates" / (out.name + ".json")))
+    if (!fileExists(ctx.dataDir / "templates" / (out.name + ".json")))
         ctx.fail("no template named \"" + out.name + "\" (templates/" + out.name + ".json)");
 }
 
 void readField(const Json& j, SpriteRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "sprites" / (out.name + ".svg")))
+    if (!fileExists(ctx.dataDir / "sprites" / (out.name + ".svg")))
         ctx.fail("no picture named \"" + out.name + "\" (sprites/" + out.name + ".svg)");
 }
 
 void readField(const Json& j, ClipRef& out, LoadContext& ctx) {
     readField(j, out.name, ctx);
     if (out.name.empty() || !loadCheckFiles(ctx)) return;
-    if (!fs::exists(ctx.dataDir / "sounds" / (out.name + ".json")) &&
-        !fs::exists(ctx.dataDir / "music" / (out.name + ".txt")))
+    if (!fileExists(ctx.dataDir / "sounds" / (out.name + ".json")) &&
+        !fileExists(ctx.dataDir / "music" / (out.name + ".txt")))
         ctx.fail("no sound or tune named \"" + out.name + "\"");
 }
 
@@ -135,11 +146,10 @@ std::shared_ptr<const Json> sharedJsonFile(const fs::path& path, const std::stri
     };
     static std::mutex lock;
     static std::map<std::string, Parsed> known;
-    std::ifstream in(path);
-    if (!in) throw DataError(shownName, "", "", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    FileRead read = readWholeFile(path);
+    if (read.status != FileRead::Ok)
+        throw DataError(shownName, "", "", "cannot open the file" + (read.error.empty() ? "" : ": " + read.error));
+    std::string text = std::move(read.content);
     {
         std::lock_guard<std::mutex> guard(lock);
         auto it = known.find(path.string());
@@ -147,9 +157,9 @@ std::shared_ptr<const Json> sharedJsonFile(const fs::path& path, const std::stri
     }
     std::shared_ptr<const Json> json;
     try {
-        json = std::make_shared<const Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        throw DataError(shownName, "", "", std::string("not valid JSON: ") + e.what());
+        json = std::make_shared<const Json>(parseJsonText(text));
+    } catch (const JsonInputError& e) {
+        throw DataError(shownName, "", e.where(), e.what());
     }
     std::lock_guard<std::mutex> guard(lock);
     known[path.string()] = {std::move(text), json};
@@ -163,7 +173,7 @@ DataLoader::~DataLoader() = default;
 
 std::vector<std::string> DataLoader::readBuildOrder() {
     fs::path p = dataDir_ / "build-order.json";
-    if (dataDir_.empty() || !fs::exists(p)) return {};
+    if (dataDir_.empty() || !fileExists(p)) return {};
     Json j = readJsonFile(p, "build-order.json");
     LoadContext ctx{"build-order.json", "", "scenes", dataDir_, nullptr};
     if (!j.is_object() || !j.contains("scenes")) ctx.fail("expected {\"format\": 1, \"scenes\": [...]}");
@@ -173,12 +183,12 @@ std::vector<std::string> DataLoader::readBuildOrder() {
 }
 
 bool DataLoader::sceneExists(const std::string& name) const {
-    return !name.empty() && name.find('/') == std::string::npos && fs::exists(dataDir_ / "scenes" / (name + ".json"));
+    return !name.empty() && name.find('/') == std::string::npos && fileExists(dataDir_ / "scenes" / (name + ".json"));
 }
 
 bool DataLoader::templateExists(const std::string& name) const {
     return !name.empty() && name.find('/') == std::string::npos &&
-           fs::exists(dataDir_ / "templates" / (name + ".json"));
+           fileExists(dataDir_ / "templates" / (name + ".json"));
 }
 
 const Json& DataLoader::templateJson(const std::string& name) {
@@ -229,7 +239,9 @@ void readTransform(GameObject& obj, const Json& j, LoadContext& ctx) {
         ctx.field = "rotation";
         const Json& r = j["rotation"];
         if (r.is_number()) {
-            t.setLocalEulerAngles({0, 0, r.get<float>()});
+            float z = 0;
+            readField(r, z, ctx);
+            t.setLocalEulerAngles({0, 0, z});
         } else {
             Vec3 e;
             readField(r, e, ctx);
@@ -240,7 +252,8 @@ void readTransform(GameObject& obj, const Json& j, LoadContext& ctx) {
         ctx.field = "scale";
         const Json& s = j["scale"];
         if (s.is_number()) {
-            float k = s.get<float>();
+            float k = 0;
+            readField(s, k, ctx);
             t.setLocalScale({k, k, k});
         } else {
             Vec3 v;
@@ -255,27 +268,56 @@ const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position",
                                    "components", "children", "template", "overrides", "comment"};
 }  // namespace
 
+// One whole build (a scene, or a template instantiated while the game runs): its object count and
+// nesting start from nothing, and whatever the JSON library throws is bad data in `file`.
+class DataLoader::BuildScope {
+public:
+    BuildScope(DataLoader& loader) : loader_(loader), outer_(loader.building_) {
+        if (!outer_) {
+            loader_.objectsBuilt_ = 0;
+            loader_.objectDepth_ = 0;
+        }
+        loader_.building_ = true;
+    }
+    ~BuildScope() { loader_.building_ = outer_; }
+
+private:
+    DataLoader& loader_;
+    bool outer_;
+};
+
 std::vector<std::unique_ptr<GameObject>> DataLoader::buildScene(const std::string& name) {
     std::string shown = "scenes/" + name + ".json";
     if (!sceneExists(name)) throw DataError(shown, "", "", "no such scene");
-    const std::shared_ptr<const Json> file = sharedJsonFile(dataDir_ / "scenes" / (name + ".json"), shown);
-    const Json& j = *file;
-    LoadContext ctx{shown, "", "", dataDir_, nullptr};
-    if (!j.is_object() || !j.contains("objects") || !j.at("objects").is_array())
-        ctx.fail("expected {\"format\": 1, \"objects\": [...]}");
-    if (!j.contains("format") || j.at("format") != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
-    Deferred deferred;
-    std::vector<std::unique_ptr<GameObject>> roots;
-    for (auto& o : j.at("objects")) roots.push_back(buildObject(o, shown, "", deferred, 0));
-    std::vector<GameObject*> raw;
-    for (auto& r : roots) raw.push_back(r.get());
-    auto lookup = lookupOver(raw);
-    for (auto& d : deferred) d(lookup);
-    return roots;
+    BuildScope scope(*this);
+    try {
+        const std::shared_ptr<const Json> file = sharedJsonFile(dataDir_ / "scenes" / (name + ".json"), shown);
+        const Json& j = *file;
+        LoadContext ctx{shown, "", "", dataDir_, nullptr};
+        if (!j.is_object() || !j.contains("objects") || !j.at("objects").is_array())
+            ctx.fail("expected {\"format\": 1, \"objects\": [...]}");
+        if (!j.contains("format") || j.at("format") != kFormat) ctx.fail("unsupported or missing \"format\" (expected 1)");
+        Deferred deferred;
+        std::vector<std::unique_ptr<GameObject>> roots;
+        for (auto& o : j.at("objects")) roots.push_back(buildObject(o, shown, "", deferred, 0));
+        std::vector<GameObject*> raw;
+        for (auto& r : roots) raw.push_back(r.get());
+        auto lookup = lookupOver(raw);
+        for (auto& d : deferred) d(lookup);
+        return roots;
+    } catch (const Json::exception& e) {
+        throw DataError(shown, "", "", std::string("unreadable: ") + e.what());
+    }
 }
 
 std::unique_ptr<GameObject> DataLoader::buildTemplate(const std::string& name) {
-    return buildInstance(name, "templates/" + name + ".json", "", 0);
+    std::string shown = "templates/" + name + ".json";
+    BuildScope scope(*this);
+    try {
+        return buildInstance(name, shown, "", 0);
+    } catch (const Json::exception& e) {
+        throw DataError(shown, "", "", std::string("unreadable: ") + e.what());
+    }
 }
 
 Vec3 DataLoader::templatePosition(const std::string& name) {
@@ -293,7 +335,11 @@ float DataLoader::templateRotation(const std::string& name) {
     if (!root.contains("rotation")) return 0;
     LoadContext ctx{"templates/" + name + ".json", "", "rotation", dataDir_, nullptr};
     const Json& r = root["rotation"];
-    if (r.is_number()) return r.get<float>();
+    float z = 0;
+    if (r.is_number()) {
+        readField(r, z, ctx);
+        return z;
+    }
     Vec3 e;
     readField(r, e, ctx);
     return e.z;
@@ -316,7 +362,19 @@ std::unique_ptr<GameObject> DataLoader::buildInstance(const std::string& templat
 std::unique_ptr<GameObject> DataLoader::buildObject(const Json& j, const std::string& file,
                                                     const std::string& parentPath, Deferred& deferred, int depth) {
     LoadContext ctx{file, parentPath, "", dataDir_, &deferred};
-    if (!j.is_object()) ctx.fail("an object must be a JSON object, found " + j.dump());
+    if (!j.is_object()) ctx.fail("an object must be a JSON object, found " + jsonExcerpt(j));
+    // Bounded before recursing: children and templates inside each other can nest and fan out
+    // far beyond anything a scene needs (and beyond the stack and the memory).
+    ctx.field = j.contains("template") ? "template" : "children";
+    if (objectDepth_ >= kMaxObjectDepth)
+        ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                 " (children and templates inside each other)");
+    ++objectDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{objectDepth_};
+    ctx.field.clear();
     std::string name;
     if (j.contains("name")) {
         ctx.field = "name";
@@ -346,6 +404,9 @@ std::unique_ptr<GameObject> DataLoader::buildObject(const Json& j, const std::st
             ctx.field = "name";
             ctx.fail("an object needs a name");
         }
+        if (++objectsBuilt_ > kMaxObjects)
+            ctx.fail("more than " + std::to_string(kMaxObjects) +
+                     " objects in one build (templates holding many of each other?)");
         obj = std::make_unique<GameObject>(name);
     }
     if (!name.empty()) obj->name = name;

@@ -16,6 +16,10 @@ class GameObject;
 class DataLoader {
 public:
     static constexpr int kFormat = 1;
+    /// Objects inside each other, counting through templates; real scenes nest a handful.
+    static constexpr int kMaxObjectDepth = 64;
+    /// Objects one scene, or one template instantiated while the game runs, may make.
+    static constexpr size_t kMaxObjects = 50000;
 
     explicit DataLoader(std::filesystem::path dataDir);
     ~DataLoader();
@@ -36,6 +40,7 @@ public:
     float templateRotation(const std::string& name);
 
 private:
+    class BuildScope;
     using Deferred = std::vector<std::function<void(const ObjectLookup&)>>;
     const Json& templateJson(const std::string& name);
     std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& file, const std::string& parentPath,
@@ -49,6 +54,9 @@ private:
 
     std::filesystem::path dataDir_;
     std::map<std::string, std::shared_ptr<const Json>> templates_;
+    bool building_ = false;
+    size_t objectsBuilt_ = 0;
+    int objectDepth_ = 0;
 };
 
 /// Reads a JSON file; a missing or malformed file is a DataError naming it.

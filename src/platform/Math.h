@@ -8,6 +8,12 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
 
+/// No number of the simulated world goes beyond this, in any unit: positions, sizes, speeds,
+/// angles, masses. Box2D is built for scenes of a few hundred units and asserts on infinities.
+constexpr float kWorldLimit = 1e5f;
+/// Finite and within ±kWorldLimit.
+inline bool inWorldRange(float v) { return std::fabs(v) <= kWorldLimit; }
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;

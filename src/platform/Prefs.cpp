@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/AtomicFile.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 
 namespace vel {
@@ -71,12 +72,13 @@ bool readValue(const json& j, PrefValue& out) {
 }
 
 // Fills `out` from a file's text; false with the reason when it is not a prefs file of our format.
-bool parse(const std::string& text, PrefMap& out, std::string& why) {
+bool parseStore(const std::string& text, PrefMap& out, std::string& why) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = parseJsonText(text);
+    } catch (const JsonInputError& e) {
         why = e.what();
+        if (!e.where().empty()) why += " at " + e.where();
         return false;
     }
     if (!doc.is_object() || doc.size() != 2 || !doc.contains("format") || !doc.contains("values")) {
@@ -84,7 +86,7 @@ bool parse(const std::string& text, PrefMap& out, std::string& why) {
         return false;
     }
     if (doc["format"] != kFormat) {
-        why = "unknown format " + doc["format"].dump();
+        why = "unknown format " + jsonExcerpt(doc["format"]);
         return false;
     }
     if (!doc["values"].is_object()) {
@@ -94,12 +96,21 @@ bool parse(const std::string& text, PrefMap& out, std::string& why) {
     PrefMap values;
     for (const auto& [key, v] : doc["values"].items()) {
         if (!readValue(v, values[key])) {
-            why = "bad value under key \"" + key + "\": " + v.dump();
+            why = "bad value under key " + jsonExcerpt(key) + ": " + jsonExcerpt(v);
             return false;
         }
     }
     out = std::move(values);
     return true;
+}
+
+bool parse(const std::string& text, PrefMap& out, std::string& why) {
+    try {
+        return parseStore(text, out, why);
+    } catch (const json::exception& e) {  // whatever the library finds wrong is a damaged file too
+        why = e.what();
+        return false;
+    }
 }
 
 }  // namespace
@@ -128,30 +139,48 @@ void PrefsStore::open(fs::path file) {
     removeStaleTemps(backup);
 
     FileRead main = readWholeFile(file_);
-    if (main.status == FileRead::Missing) return;
     std::string why = main.error;
     if (main.status == FileRead::Ok && parse(main.content, values_, why)) {
         onDisk_ = std::move(main.content);
         return;
     }
-
-    // Damaged: keep it for inspection and carry on from the last good copy.
-    fs::path kept = moveAside(file_);
-    std::string msg = "Preferences file " + file_.string() + " is damaged (" + why + "); " +
-                      (kept.empty() ? "could not move it aside" : "kept it as " + kept.string());
     FileRead bak = readWholeFile(backup);
+    if (main.status == FileRead::Missing && bak.status == FileRead::Missing) return;  // a first start
+
+    std::string msg;
+    if (main.status == FileRead::Missing) {
+        // Only a run killed in the middle of a recovery leaves the backup alone.
+        msg = "Preferences file " + file_.string() + " is missing beside its backup";
+    } else {
+        // Damaged: keep it for inspection and carry on from the last good copy.
+        fs::path kept = moveAside(file_);
+        crashPoint("prefs.movedAside");
+        msg = "Preferences file " + file_.string() + " is damaged (" + why + "); " +
+              (kept.empty() ? "could not move it aside" : "kept it as " + kept.string());
+    }
     std::string bakWhy = bak.error;
-    if (bak.status == FileRead::Ok && parse(bak.content, values_, bakWhy)) {
-        msg += "; restored the backup " + backup.string();
+    PrefMap restored;
+    if (bak.status == FileRead::Ok && parse(bak.content, restored, bakWhy)) {
+        values_ = std::move(restored);
+        // Written back before anything else runs: a run that dies before its first save must find
+        // the progress in the main file, not only in a backup that the next save replaces.
+        std::string error = writeFileAtomically(file_, bak.content);
+        crashPoint("prefs.restored");
+        if (error.empty()) {
+            msg += "; restored the backup " + backup.string();
+            onDisk_ = bak.content;
+        } else {
+            msg += "; restored the backup " + backup.string() + " but cannot write it back yet (" + error + ")";
+            dirty_ = failing_ = true;
+        }
         backupHeld_ = std::move(bak.content);
-        dirty_ = true;
     } else if (bak.status == FileRead::Missing) {
         msg += "; no backup, starting empty";
     } else {
         fs::path bakKept = moveAside(backup);
+        crashPoint("prefs.backupMovedAside");
         msg += "; the backup is damaged too (" + bakWhy + "), " +
-               (bakKept.empty() ? "could not move it aside" : "kept it as " + bakKept.string()) +
-               "; starting empty";
+               (bakKept.empty() ? "could not move it aside" : "kept it as " + bakKept.string()) + "; starting empty";
     }
     Log::warning(msg);
 }
@@ -228,8 +257,10 @@ bool PrefsStore::flush() {
     if (!onDisk_.empty() && onDisk_ != backupHeld_) {
         backupError = writeFileAtomically(backupOf(file_), onDisk_);
         if (backupError.empty()) backupHeld_ = onDisk_;
+        crashPoint("prefs.backupSaved");
     }
     std::string error = writeFileAtomically(file_, text);
+    crashPoint("prefs.saved");
     if (error.empty()) {
         onDisk_ = std::move(text);
         dirty_ = false;

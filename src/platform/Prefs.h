@@ -15,9 +15,10 @@ using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 /// Without open() it lives in memory only.
 class PrefsStore {
 public:
-    /// Loads `file` in place of what the store held (a missing file is an empty store). A damaged file
-    /// is moved aside as "<file>.corrupt-N", the backup "<file>.bak" is used instead (or nothing), and
-    /// one warning is logged.
+    /// Loads `file` in place of what the store held. A damaged file is moved aside as
+    /// "<file>.corrupt-N" and the backup "<file>.bak" is used instead, as it is when the file is
+    /// missing beside a backup; what the backup held is written back to `file` before open returns.
+    /// No file and no backup is an empty store. Any recovery logs one warning.
     void open(std::filesystem::path file);
     const std::filesystem::path& file() const { return file_; }
 

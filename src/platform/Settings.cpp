@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
+#include "platform/JsonInput.h"
 
 namespace vel {
 using nlohmann::json;
@@ -30,15 +31,23 @@ bool isGameId(const std::string& s) {
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& file) {
+    try {
+        return readFile(file);
+    } catch (const nlohmann::json::exception& e) {
+        throw SettingsError(file.string(), "", std::string("unreadable: ") + e.what());
+    }
+}
+
+Settings Settings::readFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     FileRead read = readWholeFile(file);
     if (read.status == FileRead::Missing) throw SettingsError(name, "", "file not found");
     if (read.status == FileRead::Failed) throw SettingsError(name, "", "cannot read: " + read.error);
     json doc;
     try {
-        doc = json::parse(read.content);
-    } catch (const json::exception& e) {
-        throw SettingsError(name, "", std::string("not valid JSON: ") + e.what());
+        doc = parseJsonText(read.content);
+    } catch (const JsonInputError& e) {
+        throw SettingsError(name, e.where(), e.what());
     }
     if (!doc.is_object()) throw SettingsError(name, "", "expected a JSON object");
 
@@ -56,7 +65,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     };
 
     if (!doc.contains("format")) throw SettingsError(name, "format", "missing");
-    if (doc["format"] != 1) throw SettingsError(name, "format", "must be 1, is " + doc["format"].dump());
+    if (doc["format"] != 1) throw SettingsError(name, "format", "must be 1, is " + jsonExcerpt(doc["format"]));
 
     Settings s;
     s.iosStorePage = string("iosStorePage");

@@ -24,6 +24,9 @@ struct Settings {
 
     /// Reads and checks every field; throws SettingsError on a missing, unknown or bad one.
     static Settings load(const std::filesystem::path& file);
+
+private:
+    static Settings readFile(const std::filesystem::path& file);
 };
 
 }  // namespace vel

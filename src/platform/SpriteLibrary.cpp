@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/AtomicFile.h"
+
 namespace vel {
 
 namespace {
@@ -80,7 +82,7 @@ SpriteLibrary::SpriteLibrary(Engine& engine) : dir_(engine.config().dataDir / "s
 SpriteLibrary::SpriteLibrary(std::filesystem::path spritesDir) : dir_(std::move(spritesDir)) {}
 
 bool SpriteLibrary::exists(const std::string& name) const {
-    return !name.empty() && name.find('/') == std::string::npos && std::filesystem::exists(path(name));
+    return !name.empty() && name.find('/') == std::string::npos && fileExists(path(name));
 }
 
 Vec2 SpriteLibrary::size(const std::string& name) {

@@ -157,3 +157,71 @@ TEST_F(HeadlessTest, TheWindowPlaysAScriptAtItsOwnPaceAndQuitsAfterItsSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out-of-range numbers in the player's files are damage like any other: the game starts on the
+// backup; in a data file they are a data error naming the field (exit 2). Neither aborts.
+TEST_F(HeadlessTest, NumbersNoDoubleHoldsNeverAbortTheGame) {
+    fs::create_directories(userDir);
+    vel::PrefsStore good;
+    good.setInt("RunnerKey", 5);
+    vel::writeFile(userDir / "prefs.json.bak", vel::PrefsStore::serialize(good.entries()));
+    vel::writeFile(userDir / "prefs.json", R"({"format":1,"values":{"RunnerKey":{"int":1e400}}})");
+    vel::writeFile(userDir / "leaderboard.json", R"({"format":1,"scores":{"b":1e400}})");
+    Outcome o = run("", "expect pref RunnerKey 5\n");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(fs::exists(userDir / "prefs.json.corrupt-1"));
+    EXPECT_TRUE(fs::exists(userDir / "leaderboard.json.corrupt-1"));
+
+    fs::copy(test::testDataDir(), dir / "data", fs::copy_options::recursive);
+    vel::writeFile(dir / "data" / "scenes" / "Broken.json", R"({"format":1,"objects":[{"name":"L","position":[1e400,0]}]})");
+    o = run("--data '" + (dir / "data").string() + "'", "scene Broken\n");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "scenes/Broken.json: field \"objects/0/position/0\": number out of range: 1e400")) << o.output;
+    vel::writeFile(dir / "data" / "build-order.json", R"({"format":1,"scenes":["Runner", 1e400]})");
+    o = run("--data '" + (dir / "data").string() + "'");
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_TRUE(contains(o, "build-order.json: field \"scenes/1\": number out of range")) << o.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The monkey plays the same game from the same seed, another from another seed, and reports a
+// screen with nothing to touch as stuck, with the line that repeats it.
+TEST_F(HeadlessTest, TheMonkeyRepeatsBySeedAndReportsAStuckScreen) {
+    // On the game's own data, through the title, the level select and the levels.
+    auto dumpOf = [&](const std::string& seed, const std::string& name) {
+        fs::remove_all(userDir);
+        std::string cmd = std::string(VELLINOR_EXE) + " --headless --user-dir '" + userDir.string() + "' --monkey " +
+                          seed + " --seconds 20 --dump '" + (dir / name).string() + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && fgets(buf, sizeof buf, p)) out += buf;
+        int status = p ? pclose(p) : -1;
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+        EXPECT_NE(out.find("vellinor: monkey " + seed + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find("no fault"), std::string::npos) << out;
+        return vel::readFile(dir / name);
+    };
+    const std::string a = dumpOf("7", "a.json"), b = dumpOf("7", "b.json"), c = dumpOf("8", "c.json");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+
+    Outcome o = run("--scene 'Dead End' --monkey 3 --seconds 90");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_TRUE(contains(o, "fault at frame ")) << o.output;
+    EXPECT_TRUE(contains(o, "on the scene \"Dead End\" (stuck)")) << o.output;
+    EXPECT_TRUE(contains(o, "repeat: vellinor --headless --monkey 3 --seconds 90 --screen 1024x768 --scene 'Dead End' --data "))
+        << o.output;
+
+    for (const char* bad : {"--monkey -1", "--monkey 4294967296", "--monkey 1e3", "--monkey 1 --script s.txt"}) {
+        o = run(bad);
+        EXPECT_EQ(o.status, 2) << bad << ": " << o.output;
+    }
+}
+
+}  // namespace

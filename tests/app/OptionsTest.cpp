@@ -91,8 +91,18 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {{"--platform", "windows"}, "--platform must be ios, android or other"},
-        {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds, 0 or more"},
-        {{"--headless", "--seconds", "1s"}, "--seconds needs a number of seconds, 0 or more"},
+        {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--headless", "--seconds", "1s"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        // Numbers are decimal, finite and within range: nothing else runs one frame and passes.
+        {{"--headless", "--seconds", "inf"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--headless", "--seconds", "nan"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--headless", "--seconds", "1e30"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--headless", "--seconds", "0x10"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--headless", "--seconds", " 5"}, "--seconds needs a number of seconds, 0 to 1000000"},
+        {{"--screen", "4294967456x720"}, "--screen needs a size such as 1560x720 (160x120 to 8192x8192)"},
+        {{"--screen", "1280x720x"}, "--screen needs a size such as 1560x720 (160x120 to 8192x8192)"},
+        {{"--screen", "+1280x720"}, "--screen needs a size such as 1560x720 (160x120 to 8192x8192)"},
+        {{"--screen", "0x500x720"}, "--screen needs a size such as 1560x720 (160x120 to 8192x8192)"},
         {{"--headless", "--user-dir"}, "--user-dir needs a value"},
         {{"--dump", "d.json"}, "--dump needs --headless"},
         {{"--check-levels", "--stats"}, "--stats is for the window and --headless, not --check-levels"},

@@ -125,6 +125,18 @@ TEST(ScriptTest, BadLinesAreNamedByNumberWithTheReason) {
         {"expect overlay popup", "none, dialog, video or leaderboard"},
         {"expect overlay none \"YES\"", "no overlay has no text"},
         {"expect overlay", "needs 1 or 2 arguments, has 0"},
+        // Numbers are decimal, finite and within their range.
+        {"wait 1e30", "SECONDS must be a number from 0 to 1000000"},
+        {"wait 0x10", "SECONDS must be a number"},
+        {"wait nan", "SECONDS must be a number"},
+        {"frames 0x10", "N must be a whole number"},
+        {"frames 1e3", "N must be a whole number"},
+        {"press 1e39 0", "X must be a number from -100000 to 100000"},
+        {"drag Ball 0 -2e5", "Y must be a number from -100000 to 100000"},
+        {"expect position Ball 1 2 1e30", "TOLERANCE must be a number from 0 to 100000"},
+        {"set pref TL 1e400", "VALUE \"1e400\" is a number out of range"},
+        {"expect state speed -1e39", "VALUE \"-1e39\" is a number out of range"},
+        {"expect event levelCompleted coins 99999999999", "must be a whole number"},
     };
     for (const Case& c : cases) {
         std::string script = "# a header\n\nmark\n" + std::string(c.line) + "\nframes 1\n";

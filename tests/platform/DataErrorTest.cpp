@@ -1,7 +1,9 @@
 // Bad data is reported with the file, the object's path and the field, never a crash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A name the file system cannot even look up (ENAMETOOLONG) once threw out of the loader.
+const std::string kLongTemplateScene =
+    R"({"format":1,"objects":[{"name":"S","template":")" + std::string(300, 'T') + R"("}]})";
 
 struct BadCase {
     const char* what;
@@ -37,7 +43,21 @@ const BadCase kCases[] = {
     {"unknown object key", R"({"format":1,"objects":[{"name":"S","postion":[1,2]}]})", "scenes/Bad.json", "S", "postion"},
     {"bad vector", R"({"format":1,"objects":[{"name":"S","position":[1,"a"]}]})", "scenes/Bad.json", "S", "position"},
     {"missing format", R"({"objects":[]})", "scenes/Bad.json", "", ""},
-    {"not JSON", R"({"format":1,"objects":[)", "scenes/Bad.json", "", ""},
+    {"not JSON", R"({"format":1,"objects":[)", "scenes/Bad.json", "", "objects/0"},
+    {"number beyond a double", R"({"format":1,"objects":[{"name":"S","position":[1e400,0]}]})", "scenes/Bad.json", "",
+     "objects/0/position/0"},
+    {"position beyond a float", R"({"format":1,"objects":[{"name":"S","position":[1e39,0]}]})", "scenes/Bad.json", "S",
+     "position"},
+    {"rotation beyond a float", R"({"format":1,"objects":[{"name":"S","rotation":1e39}]})", "scenes/Bad.json", "S",
+     "rotation"},
+    {"position beyond the world", R"({"format":1,"objects":[{"name":"S","position":[0,-2e5]}]})", "scenes/Bad.json",
+     "S", "position"},
+    {"scale beyond the world", R"({"format":1,"objects":[{"name":"S","scale":3e5}]})", "scenes/Bad.json", "S", "scale"},
+    {"field beyond a float", R"({"format":1,"objects":[{"name":"S","components":[{"type":"Rigidbody2D","mass":1e39}]}]})",
+     "scenes/Bad.json", "S", "mass"},
+    {"size beyond a float", R"({"format":1,"objects":[{"name":"S","components":[{"type":"BoxCollider2D","size":[1,-1e39]}]}]})",
+     "scenes/Bad.json", "S", "size"},
+    {"template name too long for the file system", kLongTemplateScene.c_str(), "scenes/Bad.json", "S", "template"},
     {"override of a missing child", R"({"format":1,"objects":[{"template":"Thing","overrides":{"Nope:Recorder":{"label":"x"}}}]})",
      "scenes/Bad.json", "Thing", "overrides/Nope:Recorder"},
 };
@@ -79,6 +99,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataErrorTest, ::testing::ValuesIn(kCases),
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Files built to exhaust the loader: each must stop at once with a data error, not crash or run on.
+TEST(DataErrorLimits, DeepWideAndLongFilesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::map<std::string, std::string> templates;
+        const char* path;
+        const char* fieldStart;
+        const char* message;
+    };
+    // Appending piece by piece: GCC 12 warns wrongly about "literal" + std::string chains.
+    auto cat = [](std::initializer_list<std::string> parts) {
+        std::string out;
+        for (const std::string& p : parts) out += p;
+        return out;
+    };
+    std::map<std::string, std::string> fanOut;  // 17 templates, each holding four of the next: 4^16 objects
+    for (int i = 0; i < 17; ++i) {
+        std::string kids;
+        for (int k = 0; k < 4 && i < 16; ++k)
+            kids += cat({k ? "," : "", R"({"template":"F)", std::to_string(i + 1), R"("})"});
+        fanOut[cat({"F", std::to_string(i)})] =
+            cat({R"({"format":1,"object":{"name":"F)", std::to_string(i), R"(","children":[)", kids, "]}}"});
+    }
+    std::map<std::string, std::string> tall;  // 8 templates, each 30 objects deep, one inside the next
+    for (int i = 0; i < 8; ++i) {
+        std::string inner = i < 7 ? cat({R"({"template":"D)", std::to_string(i + 1), R"("})"}) : R"({"name":"End"})";
+        tall[cat({"D", std::to_string(i)})] =
+            cat({R"({"format":1,"object":)", repeat(R"({"name":"L","children":[)", 30), inner, repeat("]}", 30), "}"});
+    }
+    std::string points;
+    for (int i = 0; i < 20000; ++i) {
+        double a = 6.283185307179586 * i / 20000;
+        points += cat({i ? "," : "", "[", std::to_string(std::cos(a)), ",", std::to_string(std::sin(a)), "]"});
+    }
+    const Case cases[] = {
+        {"a field nested 100000 deep",
+         R"({"format":1,"objects":[{"name":"S","position":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         {}, "", "objects/0/position/0/.../0/0/0", "nested deeper than 100 levels"},
+        {"children nested 15000 deep",
+         R"({"format":1,"objects":[)" + repeat(R"({"name":"C","children":[)", 15000) + repeat("]}", 15000) + "]}",
+         {}, "", "objects/0/children/0/.../0/children/0", "nested deeper than 100 levels"},
+        {"templates nested into a tall tree", R"({"format":1,"objects":[{"template":"D0"}]})", tall, "", "",
+         "objects nested deeper than 64"},
+        {"templates that fan out", R"({"format":1,"objects":[{"template":"F0"}]})", fanOut, "", "",
+         "more than 50000 objects"},
+        {"an outline of 20000 points",
+         R"({"format":1,"objects":[{"name":"S","components":[{"type":"PolygonCollider2D","paths":[[)" + points + "]]}]}]}",
+         {}, "S", "paths", "at most"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = makeDataDir(c.scene);
+        for (const auto& [name, text] : c.templates) std::ofstream(dir / "templates" / (name + ".json")) << text;
+        auto engine = test::makeEngine(dir);
+        try {
+            engine->loadSceneNow("Bad");
+            ADD_FAILURE() << "no error";
+        } catch (const vel::DataError& e) {
+            EXPECT_TRUE(e.file() == "scenes/Bad.json" || e.file().rfind("templates/", 0) == 0) << e.what();
+            if (c.templates.empty()) {
+                EXPECT_EQ(e.objectPath(), c.path) << e.what();
+            }
+            EXPECT_EQ(e.field().rfind(c.fieldStart, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 400u) << std::string(e.what()).substr(0, 400);
+        }
+        EXPECT_EQ(engine->activeSceneName(), "");
+        fs::remove_all(dir);
+    }
+}
 
 TEST(AppDataError, TheProgramReportsBadDataAndExitsNonZero) {
     fs::path dir = makeDataDir(R"({"format":1,"objects":[{"name":"Level Manager","components":[{"type":"Recorder","nope":1}]}]})");

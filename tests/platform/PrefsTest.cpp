@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/TempDir.h"
@@ -157,6 +158,11 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
         {"two types", R"({"format":1,"values":{"a":{"int":1,"float":1.0}}})"},
         {"unknown type", R"({"format":1,"values":{"a":{"bool":true}}})"},
         {"bare value", R"({"format":1,"values":{"a":1}})"},
+        {"number beyond a double", R"({"format":1,"values":{"a":{"float":1e400}}})"},
+        {"int beyond a double", R"({"format":1,"values":{"a":{"int":-1e400}}})"},
+        {"nested too deep", R"({"format":1,"values":{"a":)" + std::string(50000, '[') + std::string(50000, ']') + "}}"},
+        {"deep under a good key", R"({"format":1,"values":{"a":{"int":)" + std::string(50000, '[') +
+                                      std::string(50000, ']') + "}}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,11 +176,16 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
             PrefsStore s;
             s.open(f);
             EXPECT_EQ(warningCount(), 1u);
+            // One short line: a damaged value is quoted, never dumped whole.
+            EXPECT_LT(Log::lines().back().text.size(), 600u) << Log::lines().back().text.substr(0, 600);
             EXPECT_EQ(s.getInt("1"), withBackup ? 2 : 0);
             EXPECT_EQ(s.entries().size(), withBackup ? 2u : 0u);
             EXPECT_EQ(readFile(d / "prefs.json.corrupt-1"), c.content);
-            // The restored values are written back at the next flush.
-            EXPECT_EQ(s.dirty(), withBackup);
+            // The restored values are on disk at once, before anything else runs.
+            EXPECT_FALSE(s.dirty());
+            if (withBackup) {
+                EXPECT_EQ(readFile(f), valid);
+            }
             s.setInt("sound", 1);
             ASSERT_TRUE(s.flush());
             PrefsStore back;
@@ -196,6 +207,150 @@ TEST_F(PrefsTest, DamagedBackupIsKeptAsideTooAndEarlierCopiesAreNotOverwritten) 
     EXPECT_EQ(readFile(dir / "prefs.json.corrupt-1"), "from an earlier start");
     EXPECT_EQ(readFile(dir / "prefs.json.corrupt-2"), "{broken");
     EXPECT_EQ(readFile(dir / "prefs.json.bak.corrupt-1"), "{also broken");
+}
+
+TEST_F(PrefsTest, MissingFileBesideABackupRecoversFromTheBackup) {
+    PrefsStore good;
+    good.setInt("1", 2);
+    good.setInt("7c", 3);
+    const std::string valid = PrefsStore::serialize(good.entries());
+    writeFile(backup, valid);
+    PrefsStore s;
+    s.open(file);
+    EXPECT_EQ(warningCount(), 1u);
+    EXPECT_EQ(s.entries(), good.entries());
+    EXPECT_EQ(readFile(file), valid);  // written back before anything else runs
+    EXPECT_EQ(readFile(backup), valid);
+
+    // A missing file with a damaged backup starts empty and keeps the backup aside.
+    TempDir d;
+    writeFile(d / "prefs.json.bak", "{\"format\":1,");
+    Log::clear();
+    PrefsStore empty;
+    empty.open(d / "prefs.json");
+    EXPECT_EQ(warningCount(), 1u);
+    EXPECT_TRUE(empty.entries().empty());
+    EXPECT_EQ(readFile(d / "prefs.json.bak.corrupt-1"), "{\"format\":1,");
+}
+
+// The run that restores the backup dies before its first save; the next runs save twice. The
+// progress must still be there, in the file and in its backup.
+TEST_F(PrefsTest, ProgressSurvivesARecoveryKilledBeforeItsFirstSave) {
+    PrefsStore good;
+    good.setInt("1", 2);
+    good.setInt("2", 1);
+    good.setInt("totalSolvedLevels", 1);
+    writeFile(backup, PrefsStore::serialize(good.entries()));
+    writeFile(file, "{\"format\":1,\"values\":{\"1\":{\"int\":1e400}}}");
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PrefsStore crashing;
+        crashing.open(file);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    for (int save = 0; save < 2; ++save) {
+        PrefsStore s = reopen();
+        EXPECT_EQ(s.getInt("1"), 2) << "start " << save;
+        s.setInt("sound", save);
+        ASSERT_TRUE(s.flush());
+    }
+    PrefsStore last = reopen();
+    EXPECT_EQ(last.getInt("1"), 2);
+    EXPECT_EQ(last.getInt("totalSolvedLevels"), 1);
+    fs::copy_file(backup, dir / "check.json");
+    PrefsStore b;
+    b.open(dir / "check.json");
+    EXPECT_EQ(b.getInt("1"), 2);
+}
+
+// Every step of a save and of a recovery where a crash can land, for the kill tests.
+struct KillPoint {
+    const char* name;
+    int nth;
+};
+const KillPoint kKillPoints[] = {
+    {"", 0},  // not killed: the run ends normally
+    {"prefs.movedAside", 1},       {"prefs.backupMovedAside", 1}, {"prefs.restored", 1},
+    {"prefs.backupSaved", 1},      {"prefs.saved", 1},            {"prefs.saved", 2},
+    {"atomic.written", 1},         {"atomic.synced", 1},          {"atomic.renamed", 1},
+    {"atomic.written", 2},         {"atomic.synced", 2},          {"atomic.renamed", 2},
+    {"atomic.written", 3},         {"atomic.renamed", 3},
+};
+
+// One start of the game in a child process: open, two saves of new progress, killed at `at`.
+void runKilledAt(const fs::path& file, const KillPoint& at) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (at.nth > 0) armCrashPoint(at.name, at.nth);
+        PrefsStore s;
+        s.open(file);
+        for (int save = 0; save < 2; ++save) {
+            s.setInt("runs", s.getInt("runs") + 1);
+            s.flush();
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) || WTERMSIG(status) == SIGKILL) << status;
+}
+
+// Killed at every step, twice in a row (the second start killed at every step too), from a good
+// store, a damaged one beside a good backup and a missing one beside a good backup: the level
+// progress is never lost from the file that the next start reads, and never torn.
+TEST_F(PrefsTest, KilledAtEveryStepOfASaveOrARecoveryTwiceLosesNothing) {
+    PrefsStore good;
+    good.setInt("1", 2);
+    good.setInt("totalSolvedLevels", 1);
+    const std::string valid = PrefsStore::serialize(good.entries());
+    enum Start { Good, Damaged, Missing };
+    for (Start start : {Good, Damaged, Missing}) {
+        for (const KillPoint& first : kKillPoints) {
+            for (const KillPoint& second : kKillPoints) {
+                if (start == Good && second.nth > 0 && first.nth > 0 && &second != &kKillPoints[0] &&
+                    std::string(first.name) != std::string(second.name))
+                    continue;  // a good start needs no pairs beyond the same step twice
+                SCOPED_TRACE(std::string("start ") + std::to_string(start) + ", killed at " + first.name + " " +
+                             std::to_string(first.nth) + ", then at " + second.name + " " + std::to_string(second.nth));
+                TempDir d;
+                const fs::path f = d / "prefs.json";
+                if (start == Good) writeFile(f, valid);
+                if (start != Good) writeFile(d / "prefs.json.bak", valid);
+                if (start == Damaged) writeFile(f, "{\"format\":1,\"values\":{\"1\":{\"int\":");
+                runKilledAt(f, first);
+                runKilledAt(f, second);
+
+                // Then a start that runs to its end, saving twice.
+                Log::clear();
+                PrefsStore s;
+                s.open(f);
+                ASSERT_EQ(s.getInt("1"), 2);
+                ASSERT_EQ(s.getInt("totalSolvedLevels"), 1);
+                s.setInt("sound", 1);
+                ASSERT_TRUE(s.flush());
+                s.setInt("sound", 0);
+                ASSERT_TRUE(s.flush());
+                Log::clear();
+                PrefsStore last;
+                last.open(f);
+                ASSERT_EQ(warningCount(), 0u);
+                ASSERT_EQ(last.getInt("1"), 2);
+                fs::copy_file(d / "prefs.json.bak", d / "check.json");
+                PrefsStore b;
+                b.open(d / "check.json");
+                ASSERT_EQ(warningCount(), 0u);
+                ASSERT_EQ(b.getInt("1"), 2);
+            }
+        }
+    }
+    Log::clear();
 }
 
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideNotLost) {
@@ -310,7 +465,10 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
             .count() /
         20;
     std::mt19937 rng(1234567);
-    std::uniform_int_distribution<int> killAfterUs(0, static_cast<int>(std::max<long>(3 * flushUs, 300)));
+    // The window widens when the kills keep landing before any write: a machine loaded by other
+    // work (other tests writing and syncing at the same time) saves slower than the probe did.
+    long killWindowUs = std::max<long>(3 * flushUs, 300);
+    int stalled = 0;
     int last = 0, advanced = 0;
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -336,7 +494,7 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
         ::close(ready[1]);
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
-        ::usleep(static_cast<useconds_t>(killAfterUs(rng)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, killWindowUs)(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
 
@@ -359,12 +517,120 @@ TEST_F(PrefsTest, KillDuringWritesLeavesOldOrNewValues) {
             ASSERT_LE(b.getInt("counter"), n);
         }
         advanced += n > last;
+        if (n > last) {
+            stalled = 0;
+        } else if (++stalled >= 3) {
+            killWindowUs = std::min<long>(2 * killWindowUs, 200000);
+            stalled = 0;
+        }
         last = n;
     }
     // The kills must have landed between many different writes, not only before the first one.
     EXPECT_GT(advanced, kCycles / 4);
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+// The soak: cycle after cycle a writer saves a counter n under every key, and is killed, half the
+// time at a random moment and half the time at one of the steps above in turn; every third cycle
+// first damages the file, every third deletes it (beside its backup), so kills land in recoveries
+// too. After each kill the store must load whole: every key holding one n, never below what the
+// last good file held. CI runs a short form; scripts/kill-test.sh runs 10,000 cycles
+// (VELLINOR_KILL_CYCLES).
+TEST_F(PrefsTest, KillSoakAcrossSavesAndRecoveries) {
+    const char* env = std::getenv("VELLINOR_KILL_CYCLES");
+    const int cycles = env ? std::atoi(env) : 150;
+    ASSERT_GT(cycles, 0);
+    const char* const keys[] = {"1", "1c", "TL", "music", "totalSolvedLevels"};
+    // Kills within the first few saves or so, however fast this machine (or this build) saves.
+    auto start = std::chrono::steady_clock::now();
+    PrefsStore probe;
+    probe.open(dir / "probe.json");
+    for (int i = 1; i <= 10; ++i) {
+        probe.setInt("counter", i);
+        probe.flush();
+    }
+    const long saveUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 10;
+    std::mt19937 rng(7654321);
+    long killWindowUs = std::max<long>(3000, 4 * saveUs);  // widens as in the test above
+    int stalled = 0;
+    const long pointWaitUs = std::max<long>(20000, 20 * saveUs);
+    int floor = 0, advanced = 0, recoveries = 0;
+
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        // Damage only what a backup can make good: the backup holds the save before the last.
+        const int scenario = fs::exists(backup) ? cycle % 3 : 0;
+        if (scenario != 0) {
+            PrefsStore b;
+            fs::copy_file(backup, dir / "floor.json", fs::copy_options::overwrite_existing);
+            b.open(dir / "floor.json");
+            floor = b.getInt("counter");
+            if (scenario == 1) writeFile(file, readFile(file).substr(0, 20) + "\x01 damaged");
+            if (scenario == 2) fs::remove(file);
+        }
+        const bool atPoint = cycle % 2 == 1;
+        const size_t point = static_cast<size_t>(cycle / 2) % std::size(kKillPoints);
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (atPoint && kKillPoints[point].nth > 0) armCrashPoint(kKillPoints[point].name, kKillPoints[point].nth);
+            (void)!::write(ready[1], "x", 1);
+            PrefsStore w;
+            w.open(file);
+            for (int n = w.getInt("counter") + 1;; ++n) {
+                for (const char* k : keys) w.setInt(k, n);
+                w.setString("CurrentScene", "scene " + std::to_string(n));
+                w.setInt("counter", n);
+                w.flush();
+            }
+        }
+        char byte;
+        ::close(ready[1]);
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        // A point the run never passes (a recovery step in a plain save) ends like a random kill.
+        const long killAfterUs = std::uniform_int_distribution<long>(0, killWindowUs)(rng);
+        ::usleep(static_cast<useconds_t>(atPoint ? pointWaitUs : killAfterUs));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        Log::clear();
+        PrefsStore s = reopen();
+        recoveries += warningCount() > 0;
+        const int n = s.getInt("counter");
+        // Once anything was saved, nothing is ever lost: the floor is above 0 from then on.
+        ASSERT_GE(n, floor) << "the progress went back beyond the last good file";
+        if (n > 0) {
+            ASSERT_EQ(s.entries().size(), 7u);
+            for (const char* k : keys) ASSERT_EQ(s.getInt(k), n) << "a torn store: key " << k;
+            ASSERT_EQ(s.getString("CurrentScene"), "scene " + std::to_string(n));
+        }
+        advanced += n > floor;
+        if (n > floor) {
+            stalled = 0;
+        } else if (!atPoint && ++stalled >= 3) {
+            killWindowUs = std::min<long>(2 * killWindowUs, 200000);
+            stalled = 0;
+        }
+        floor = n;
+    }
+    EXPECT_GT(advanced, cycles / 8);  // the kills landed between many writes, not all before the first
+    if (cycles >= 100) {
+        EXPECT_GT(recoveries, 0);
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    if (env) {
+        std::printf("kill soak: %d cycles, %d advanced, %d recoveries seen at the next start\n", cycles, advanced,
+                    recoveries);
     }
 }
 

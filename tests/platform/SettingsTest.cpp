@@ -69,6 +69,12 @@ TEST(SettingsTest, BadValueNamesTheFileAndTheField) {
     }
     writeFile(file, "{\"format\": 1,");
     EXPECT_THROW(Settings::load(file), SettingsError);
+    // Numbers no double holds and deep nesting are bad input like any other, never an abort.
+    for (const std::string& bad : {std::string("{\"format\": 1e400}"),
+                                   "{\"format\": 1, \"iosStorePage\": " + std::string(100000, '[') + "}"}) {
+        writeFile(file, bad);
+        EXPECT_THROW(Settings::load(file), SettingsError);
+    }
     EXPECT_THROW(Settings::load(dir / "missing.json"), SettingsError);
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/AtomicFile.h"
 #include "platform/DataLoader.h"
+#include "platform/JsonInput.h"
 #include "platform/anim/StateBehaviour.h"
 
 namespace vel {
@@ -297,8 +299,8 @@ private:
         }
         if (!j.is_array() || (j.size() != 2 && j.size() != 3))
             fail(where, p == TweenProperty::Scale
-                            ? "expected a number, [x, y] or [x, y, z], found " + j.dump()
-                            : "expected [x, y] or [x, y, z], found " + j.dump());
+                            ? "expected a number, [x, y] or [x, y, z], found " + jsonExcerpt(j)
+                            : "expected [x, y] or [x, y, z], found " + jsonExcerpt(j));
         Vec3 v;
         readField(j, v, c);
         out[0] = v.x, out[1] = v.y, out[2] = v.z;
@@ -467,7 +469,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const fs::pat
     std::string shown = "animations/" + name + ".json";
     if (!safeName(name)) throw DataError(shown, "", "", "not a controller name");
     fs::path path = dataDir / "animations" / (name + ".json");
-    if (!fs::exists(path)) throw DataError(shown, "", "", "no such controller");
+    if (!fileExists(path)) throw DataError(shown, "", "", "no such controller");
     return parse(readJsonFile(path, shown), name, shown, dataDir);
 }
 
@@ -478,7 +480,7 @@ void readField(const Json& j, ControllerRef& out, LoadContext& ctx) {
     if (!safeName(out.name))
         ctx.fail("not a controller name: \"" + out.name + "\" (a file name in animations/, without .json)");
     if (ctx.dataDir.empty()) ctx.fail("no data folder to read animations/" + out.name + ".json from");
-    if (!fs::exists(ctx.dataDir / "animations" / (out.name + ".json")))
+    if (!fileExists(ctx.dataDir / "animations" / (out.name + ".json")))
         ctx.fail("no controller named \"" + out.name + "\" (animations/" + out.name + ".json)");
     try {
         out.data = AnimatorController::load(ctx.dataDir, out.name);

@@ -41,6 +41,9 @@ bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     auto slash = s.find('/');
     if (slash != std::string::npos) {
+        // One fraction bar at most ("1/3"): "1/2/3" means nothing, and a long chain of them would
+        // recurse once a slash.
+        if (s.find('/', slash + 1) != std::string::npos) return false;
         double a = 0, b = 0;
         if (!parseNumber(s.substr(0, slash), a) || !parseNumber(s.substr(slash + 1), b) || b == 0)
             return false;
@@ -139,7 +142,17 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& message) const { throw NoteFileError(file_, line_, message); }
+    // A message quotes what it found; a word as long as the whole file keeps only its two ends.
+    [[noreturn]] void fail(const std::string& message) const {
+        constexpr size_t kHead = 120, kTail = 60;
+        if (message.size() <= kHead + kTail + 5) throw NoteFileError(file_, line_, message);
+        auto letterStart = [&](size_t at) {  // never cut a letter in two
+            while (at > 0 && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) --at;
+            return at;
+        };
+        size_t head = letterStart(kHead), tail = letterStart(message.size() - kTail);
+        throw NoteFileError(file_, line_, message.substr(0, head) + " ... " + message.substr(tail));
+    }
 
     void beginTrack(const std::vector<std::string>& words) {
         if (words.size() < 2) fail("a track needs a name");
@@ -191,7 +204,14 @@ private:
         int bar = 1;
         int velocity = 90;
         double gate = 0.9;
+        int depth = 0;       // repeats open around the token being played
+        long long played = 0;  // tokens played, repeats counted as often as they play
     };
+    // Repeats multiply: a few nested ]x64 would make more notes than memory holds, and deep
+    // nesting would run the stack out. Real tunes nest two deep and play a few thousand tokens.
+    static constexpr int kMaxRepeatDepth = 8;
+    static constexpr long long kMaxPlayed = 1000000;
+    static constexpr size_t kMaxNotes = 200000;  // chords count note by note
 
     void play(NoteTrack& track, const std::vector<Token>& tokens) {
         State s;
@@ -224,13 +244,19 @@ private:
             const Token& tok = tokens[i];
             line_ = tok.line;
             const std::string& w = tok.text;
+            if (++s.played > kMaxPlayed)
+                fail("the repeats play more than " + std::to_string(kMaxPlayed) + " notes, rests and bar lines");
             if (w == "[") {
+                if (s.depth >= kMaxRepeatDepth)
+                    fail("repeats nested deeper than " + std::to_string(kMaxRepeatDepth));
                 size_t close = matching(tokens, i, to);
                 int times = 0;
                 line_ = tokens[close].line;
                 if (!parseInt(tokens[close].text.substr(2), times) || times < 1 || times > 64)
                     fail("a repeat closes with ]x2 .. ]x64, found \"" + tokens[close].text + "\"");
+                ++s.depth;
                 for (int k = 0; k < times; ++k) run(track, tokens, i + 1, close, s);
+                --s.depth;
                 i = close;
             } else if (w.rfind("]", 0) == 0) {
                 fail("\"" + w + "\" closes a repeat that was never opened");
@@ -297,6 +323,8 @@ private:
                 if (key < 0) key = drumFromName(p);
                 if (key < 0 || key > 127)
                     fail("\"" + p + "\" is not a pitch (like C4, F#3, Bb2) or a drum name");
+                if (track.notes.size() >= kMaxNotes)
+                    fail("a track holds more than " + std::to_string(kMaxNotes) + " notes");
                 track.notes.push_back({s.pos, dur * s.gate, key, velocity});
             }
         }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/DataError.h"
+#include "platform/JsonInput.h"
 #include "platform/audio/NoteFile.h"
 
 namespace vel {
@@ -50,10 +51,10 @@ public:
     }
 
     double number(const Json& j, const std::string& path, double lo, double hi) const {
-        if (!j.is_number()) fail(path, std::string("expected a number, found ") + j.dump());
+        if (!j.is_number()) fail(path, std::string("expected a number, found ") + jsonExcerpt(j));
         double v = j.get<double>();
         if (!(v >= lo && v <= hi))
-            fail(path, "must be " + show(lo) + " to " + show(hi) + ", found " + j.dump());
+            fail(path, "must be " + show(lo) + " to " + show(hi) + ", found " + jsonExcerpt(j));
         return v;
     }
 
@@ -83,7 +84,7 @@ public:
     }
 
     bool boolean(const Json& j, const std::string& path) const {
-        if (!j.is_boolean()) fail(path, std::string("expected true or false, found ") + j.dump());
+        if (!j.is_boolean()) fail(path, std::string("expected true or false, found ") + jsonExcerpt(j));
         return j.get<bool>();
     }
 
@@ -199,15 +200,28 @@ std::vector<SoundLayer> layer(const Reader& r, const Json& j, const std::string&
     return out;
 }
 
-}  // namespace
+// "layers/0/freq" as this reader names fields: "layers[0].freq".
+std::string recipeField(const std::string& where) {
+    std::string out;
+    size_t from = 0;
+    while (from <= where.size() && !where.empty()) {
+        size_t slash = where.find('/', from);
+        std::string part = where.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        bool index = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+        out += index || part == "..." ? (index ? "[" + part + "]" : part) : (out.empty() ? "" : ".") + part;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return out;
+}
 
-SoundRecipe parseSoundRecipe(const std::string& jsonText, const std::string& fileName) {
+SoundRecipe readRecipe(const std::string& jsonText, const std::string& fileName) {
     Reader r(fileName);
     Json j;
     try {
-        j = Json::parse(jsonText);
-    } catch (const Json::parse_error& e) {
-        throw DataError(fileName, "", "", std::string("not valid JSON: ") + e.what());
+        j = parseJsonText(jsonText);
+    } catch (const JsonInputError& e) {
+        throw DataError(fileName, "", recipeField(e.where()), e.what());
     }
     r.onlyKeys(j, "", {"version", "about", "loop", "length", "loudness", "seed", "layers"});
     if (!j.contains("version")) r.fail("version", "the recipe needs \"version\": 1");
@@ -234,6 +248,16 @@ SoundRecipe parseSoundRecipe(const std::string& jsonText, const std::string& fil
         }
     }
     return rec;
+}
+
+}  // namespace
+
+SoundRecipe parseSoundRecipe(const std::string& jsonText, const std::string& fileName) {
+    try {
+        return readRecipe(jsonText, fileName);
+    } catch (const Json::exception& e) {
+        throw DataError(fileName, "", "", std::string("unreadable: ") + e.what());
+    }
 }
 
 SoundRecipe loadSoundRecipe(const std::string& path, const std::string& shownName) {

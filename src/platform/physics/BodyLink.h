@@ -30,6 +30,10 @@ struct BodyLink {
     // Frozen axes hold here; the joint keeps contacts honest, the snap after the step exact.
     b2Joint* freezeJoint = nullptr;
     Vec2 freezeAnchor;
+    // The transform stands outside the world's range: the body stays where it was (warned once).
+    bool outsideWorld = false;
+    // The epoch at which it came back inside: its colliders' places on it must be looked at again.
+    uint64_t backInWorldStamp = 0;
 };
 
 }  // namespace vel

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonInput.h"
+
 namespace vel {
 
 namespace {
 std::string expectString(const Json& j, LoadContext& ctx, const char* choices) {
-    if (!j.is_string()) ctx.fail(std::string("expected one of ") + choices + ", found " + j.dump());
+    if (!j.is_string()) ctx.fail(std::string("expected one of ") + choices + ", found " + jsonExcerpt(j));
     return j.get<std::string>();
 }
 }  // namespace
@@ -42,7 +44,7 @@ void readField(const Json& j, RigidbodyConstraints2D& out, LoadContext& ctx) {
         out = one(j);
         return;
     }
-    if (!j.is_array()) ctx.fail(std::string("expected a list of ") + choices + ", found " + j.dump());
+    if (!j.is_array()) ctx.fail(std::string("expected a list of ") + choices + ", found " + jsonExcerpt(j));
     out = RigidbodyConstraints2D::None;
     for (const Json& e : j) out = out | one(e);
 }
@@ -59,7 +61,7 @@ void readField(const Json& j, CapsuleDirection2D& out, LoadContext& ctx) {
 }
 
 void readField(const Json& j, PhysicsMaterial2D& out, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected {\"friction\": 0.4, \"bounciness\": 0}, found " + j.dump());
+    if (!j.is_object()) ctx.fail("expected {\"friction\": 0.4, \"bounciness\": 0}, found " + jsonExcerpt(j));
     PhysicsMaterial2D m;
     for (auto& [key, value] : j.items()) {
         float* target = key == "friction" ? &m.friction : key == "bounciness" ? &m.bounciness : nullptr;

@@ -218,8 +218,10 @@ void PhysicsWorld::createBody(BodyLink& l) {
     Vec3 p = t.position();
     float angle = t.eulerZ();
     b2BodyDef def;
-    def.position.Set(p.x, p.y);
-    def.angle = angle * kDegToRad;
+    if (poseInWorld(l, {p.x, p.y}, angle)) {
+        def.position.Set(p.x, p.y);
+        def.angle = angle * kDegToRad;
+    }
     def.userData.pointer = reinterpret_cast<uintptr_t>(&l);
     if (Rigidbody2D* rb = l.rigidbody) {
         def.type = toB2(rb->bodyType_);
@@ -308,7 +310,7 @@ void PhysicsWorld::refreshBody(BodyLink& l) {
         Vec3 p = t.position();
         l.seenPos = {p.x, p.y};
         l.seenAngle = t.eulerZ();
-        l.body->SetTransform(toB2(l.seenPos), l.seenAngle * kDegToRad);
+        if (poseInWorld(l, l.seenPos, l.seenAngle)) l.body->SetTransform(toB2(l.seenPos), l.seenAngle * kDegToRad);
         l.simPos = l.body->GetPosition();
         l.simAngle = l.body->GetAngle();
         l.body->SetEnabled(true);
@@ -377,7 +379,18 @@ void PhysicsWorld::applyFreeze(BodyLink& l) {
     }
 }
 
+bool PhysicsWorld::poseInWorld(BodyLink& l, Vec2 pos, float angleDeg) {
+    bool inside = inWorldRange(pos.x) && inWorldRange(pos.y) && std::isfinite(angleDeg);
+    if (!inside && !l.outsideWorld)
+        Log::warning("PHYSICS: \"" + l.object->name + "\" was moved outside the world (position " +
+                     std::to_string(pos.x) + " " + std::to_string(pos.y) + ", angle " + std::to_string(angleDeg) +
+                     "); its body stays where it was");
+    l.outsideWorld = !inside;
+    return inside;
+}
+
 void PhysicsWorld::teleport(BodyLink& l, Vec2 pos, float angleDeg, bool movePos, bool turn) {
+    if (!poseInWorld(l, pos, angleDeg)) return;
     b2Body* b = l.body;
     b2Vec2 p = movePos ? toB2(pos) : b->GetPosition();
     float a = turn ? angleDeg * kDegToRad : b->GetAngle();
@@ -533,7 +546,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     c.buildPieces(c.relative_, pb);
     if (pb.rejected > 0 && pb.rejected != c.warnedRejected_)
         Log::warning("PHYSICS: " + std::to_string(pb.rejected) + " piece(s) of " + c.typeInfo().name +
-                     " on \"" + c.gameObject().name + "\" too small or thin to collide; left out");
+                     " on \"" + c.gameObject().name + "\" too small, too thin or too large to collide; left out");
     c.warnedRejected_ = pb.rejected;
     for (const ShapePiece& piece : c.pieces_) {
         b2CircleShape circle;
@@ -693,7 +706,9 @@ void PhysicsWorld::syncTransforms() {
         float angle = t.eulerZ();
         bool moved = !(pos == l.seenPos), turned = angle != l.seenAngle;
         if (!moved && !turned) continue;
+        const bool wasOutside = l.outsideWorld;
         teleport(l, pos, angle, moved, turned);
+        if (wasOutside && !l.outsideWorld) l.backInWorldStamp = epoch;
         l.seenPos = pos;
         l.seenAngle = angle;
     }
@@ -704,7 +719,10 @@ void PhysicsWorld::syncTransforms() {
         // on the body; elsewhere, any change up the chain may.
         const GameObject& obj = c.gameObject();
         const bool onOwnRootBody = c.link_->object == &obj && !obj.parent();
-        if ((onOwnRootBody ? obj.transform().scaleStamp() : obj.transform().chainStamp()) <= c.seenStamp_) continue;
+        // A body back from outside the world moved away from where its shapes were placed.
+        if ((onOwnRootBody ? obj.transform().scaleStamp() : obj.transform().chainStamp()) <= c.seenStamp_ &&
+            c.link_->backInWorldStamp != epoch)
+            continue;
         c.seenStamp_ = epoch;
         // A new parent may put the collider on another body.
         bool sameChain = true;
@@ -720,7 +738,9 @@ void PhysicsWorld::syncTransforms() {
             }
         }
         // The body's pose was brought up to date above (a collider in the simulation has an active body).
-        if (c.inSim_ && !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f))
+        // A body left behind by a transform outside the world keeps its shapes as they were.
+        if (c.inSim_ && !c.link_->outsideWorld &&
+            !relativeAffine(c, c.link_->seenPos, c.link_->seenAngle).near(c.relative_, 1e-5f))
             reshape(c);
     }
     seenEpoch_ = epoch;

@@ -188,6 +188,8 @@ private:
     void applyMass(BodyLink& link);
     void applyFreeze(BodyLink& link);
     void teleport(BodyLink& link, Vec2 pos, float angleDeg, bool movePos, bool turn);
+    /// Whether Box2D may take this pose (finite, inside the world's range); warns once when not.
+    bool poseInWorld(BodyLink& link, Vec2 pos, float angleDeg);
     Affine2 relativeAffine(const Collider2D& c) const;
     Affine2 relativeAffine(const Collider2D& c, Vec2 bodyPos, float bodyAngleDeg) const;
     std::vector<uint64_t> chainOf(const GameObject& obj) const;

@@ -18,6 +18,9 @@ void readField(const Json& j, PolygonPaths& out, LoadContext& ctx) {
         std::string which = "outline " + std::to_string(i + 1);
         if (o.size() < 3)
             ctx.fail(which + " has " + std::to_string(o.size()) + " points; an outline needs 3 or more");
+        if (o.size() > geom::kMaxOutlinePoints)
+            ctx.fail(which + " has " + std::to_string(o.size()) + " points; an outline has at most " +
+                     std::to_string(geom::kMaxOutlinePoints));
         if (!geom::isSimple(o)) ctx.fail(which + " crosses or touches itself");
         if (std::abs(geom::signedArea(o)) < geom::kMinPieceArea) ctx.fail(which + " encloses no area");
     }
@@ -56,8 +59,13 @@ void PolygonCollider2D::computePieces() {
     pieces_.clear();
     traced_.clear();
     if (!paths_.outlines.empty() && sprite_.empty()) {
-        for (const auto& outline : paths_.outlines)
+        for (const auto& outline : paths_.outlines) {
+            if (outline.size() > geom::kMaxOutlinePoints)
+                Log::warning("PHYSICS: an outline of the polygon collider on \"" + gameObject().name + "\" has " +
+                             std::to_string(outline.size()) + " points, more than " +
+                             std::to_string(geom::kMaxOutlinePoints) + "; it is left out");
             for (auto& piece : geom::convexPieces(outline)) pieces_.push_back(std::move(piece));
+        }
         if (pieces_.empty())
             Log::warning("PHYSICS: the outlines of the polygon collider on \"" + gameObject().name +
                          "\" enclose nothing");

@@ -304,6 +304,10 @@ bool cleanConvexPiece(Outline& piece) {
 }
 
 std::vector<Outline> convexPieces(const Outline& polygon, int maxVertices) {
+    if (polygon.size() > kMaxOutlinePoints) return {};
+    // Beyond the world's range the float arithmetic below overflows and what it builds is garbage.
+    for (Vec2 p : polygon)
+        if (!inWorldRange(p.x) || !inWorldRange(p.y)) return {};
     Outline pts;
     for (Vec2 p : polygon)
         if (pts.empty() || dist2(p, pts.back()) > 0) pts.push_back(p);
@@ -448,18 +452,28 @@ std::vector<Outline> traceAlpha(const RasterImage& img, Vec2 size, float toleran
         for (size_t b = 0; b < loops.size() && !nested; ++b)
             nested = b != a && signedArea(loops[b]) > signedArea(loops[a]) && contains(loops[b], loops[a][0]);
         if (nested) continue;
-        Outline simple = loops[a];
-        for (float tol = tolerancePixels; tol >= tolerancePixels / 8; tol *= 0.5f) {
-            Outline s = simplifyClosed(loops[a], tol);
-            if (s.size() >= 3 && isSimple(s)) {
-                simple = std::move(s);
-                break;
-            }
-        }
+        // Into the picture's units; the rounding there can fold a nearly touching outline, so a
+        // candidate is judged after it.
+        auto place = [&](const Outline& pixels) {
+            Outline local;
+            for (Vec2 p : pixels)
+                local.push_back({(p.x / static_cast<float>(W) - 0.5f) * size.x,
+                                 (p.y / static_cast<float>(H) - 0.5f) * size.y});
+            return local;
+        };
+        auto fits = [](const Outline& o) { return o.size() >= 3 && o.size() <= kMaxOutlinePoints && isSimple(o); };
         Outline local;
-        for (Vec2 p : simple)
-            local.push_back({(p.x / static_cast<float>(W) - 0.5f) * size.x,
-                             (p.y / static_cast<float>(H) - 0.5f) * size.y});
+        for (float tol = tolerancePixels; tol >= tolerancePixels / 8 && local.empty(); tol *= 0.5f) {
+            Outline s = place(simplifyClosed(loops[a], tol));
+            if (fits(s)) local = std::move(s);
+        }
+        if (local.empty() && fits(place(loops[a]))) local = place(loops[a]);
+        // A finely detailed picture: coarser until the outline fits.
+        for (float tol = tolerancePixels * 2; local.empty() && tol <= static_cast<float>(W + H); tol *= 2) {
+            Outline s = place(simplifyClosed(loops[a], tol));
+            if (fits(s)) local = std::move(s);
+        }
+        if (local.empty()) continue;
         out.push_back(std::move(local));
     }
     return out;

@@ -15,6 +15,9 @@ using Outline = std::vector<Vec2>;
 
 /// Box2D's limit on the corners of one convex piece.
 constexpr int kMaxPieceVertices = 8;
+/// Corners one outline may have: splitting costs the square of the corners or more, and no
+/// collider needs this many (a traced outline is simplified until it fits).
+constexpr size_t kMaxOutlinePoints = 256;
 /// Corners closer than this (world units) are one corner; Box2D would weld them anyway.
 constexpr float kMinEdgeLength = 0.005f;
 /// Pieces smaller than this area, or thinner than kMinThickness, carry nothing worth colliding.
@@ -33,7 +36,8 @@ Outline simplifyClosed(const Outline& loop, float tolerance);
 
 /// Splits a simple polygon (either winding) into convex counter-clockwise pieces of at most
 /// `maxVertices` corners (ear clipping, then merging neighbours while the merge stays convex).
-/// Every returned piece has passed cleanConvexPiece.
+/// Every returned piece has passed cleanConvexPiece. An outline of more than kMaxOutlinePoints
+/// corners, or with a corner outside the world's range (kWorldLimit), gives no pieces.
 std::vector<Outline> convexPieces(const Outline& polygon, int maxVertices = kMaxPieceVertices);
 
 /// Makes a candidate piece ready for Box2D: counter-clockwise, close corners welded, straight
@@ -43,7 +47,8 @@ bool cleanConvexPiece(Outline& piece);
 
 /// The outer outlines of a picture's opaque area (alpha above half), in the picture's own units:
 /// `size` wide and high, centred on its middle, y up. Holes are filled; islands smaller than four
-/// pixels are dropped. Each outline is simplified with `tolerancePixels` and is simple.
+/// pixels are dropped. Each outline is simplified with `tolerancePixels` (more where that leaves
+/// over kMaxOutlinePoints corners) and is simple.
 std::vector<Outline> traceAlpha(const RasterImage& image, Vec2 size, float tolerancePixels);
 
 }  // namespace geom

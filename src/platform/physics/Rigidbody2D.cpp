@@ -1,9 +1,12 @@
 #include "platform/physics/Rigidbody2D.h"
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/physics/BodyLink.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -12,6 +15,20 @@ namespace vel {
 namespace {
 b2Body* bodyOf(const BodyLink* l) {
     return l ? l->body : nullptr;
+}
+
+// Box2D takes finite numbers only (it asserts on the rest) and is built for a world of a few
+// hundred units: a value beyond the world's range is refused with a warning and changes nothing.
+bool refused(const Rigidbody2D& rb, const char* what, std::initializer_list<float> values) {
+    for (float v : values) {
+        if (inWorldRange(v)) continue;
+        char buf[32];
+        auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        Log::warning(std::string("PHYSICS: refused the ") + what + " " + std::string(buf, end) + " for \"" +
+                     rb.gameObject().name + "\" (numbers of the world stay within -100000 to 100000)");
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -55,6 +72,7 @@ void Rigidbody2D::setKinematic(bool kinematic) {
 }
 
 void Rigidbody2D::setGravityScale(float scale) {
+    if (refused(*this, "gravity scale", {scale})) return;
     gravityScale_ = scale;
     if (b2Body* b = bodyOf(link_)) {
         b->SetGravityScale(scale);
@@ -63,16 +81,19 @@ void Rigidbody2D::setGravityScale(float scale) {
 }
 
 void Rigidbody2D::setMass(float mass) {
+    if (refused(*this, "mass", {mass})) return;
     mass_ = std::max(mass, 1e-6f);
     if (world_ && link_) world_->applyMass(*link_);
 }
 
 void Rigidbody2D::setLinearDrag(float drag) {
+    if (refused(*this, "drag", {drag})) return;
     linearDrag_ = std::max(drag, 0.0f);
     if (b2Body* b = bodyOf(link_)) b->SetLinearDamping(linearDrag_);
 }
 
 void Rigidbody2D::setAngularDrag(float drag) {
+    if (refused(*this, "angular drag", {drag})) return;
     angularDrag_ = std::max(drag, 0.0f);
     if (b2Body* b = bodyOf(link_)) b->SetAngularDamping(angularDrag_);
 }
@@ -88,6 +109,7 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
+    if (refused(*this, "velocity", {v.x, v.y})) return;
     // A frozen axis takes no velocity.
     if (hasFlags(constraints_, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
     if (hasFlags(constraints_, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
@@ -101,6 +123,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
+    if (refused(*this, "angular velocity", {degreesPerSecond})) return;
     if (hasFlags(constraints_, RigidbodyConstraints2D::FreezeRotation)) degreesPerSecond = 0;
     angularVelocity_ = degreesPerSecond;
     if (b2Body* b = bodyOf(link_)) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
@@ -120,6 +143,7 @@ void Rigidbody2D::setConstraints(RigidbodyConstraints2D c) {
 
 void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
     if (bodyType_ != BodyType::Dynamic) return;
+    if (refused(*this, "force", {force.x, force.y})) return;
     b2Body* b = bodyOf(link_);
     if (mode == ForceMode::Impulse) {
         if (b)
@@ -136,6 +160,7 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
 
 void Rigidbody2D::addTorque(float torque, ForceMode mode) {
     if (bodyType_ != BodyType::Dynamic) return;
+    if (refused(*this, "torque", {torque})) return;
     b2Body* b = bodyOf(link_);
     if (!b) {
         if (mode == ForceMode::Force) pendingTorque_ += torque;

@@ -13,7 +13,8 @@ namespace vel {
 Affine2 worldAffine(const GameObject& obj) { return obj.transform().worldMatrix(); }
 
 void PieceBuilder::circle(Vec2 center, float radius) {
-    if (!(radius >= geom::kMinEdgeLength) || !std::isfinite(center.x) || !std::isfinite(center.y)) {
+    if (!(radius >= geom::kMinEdgeLength) || !inWorldRange(radius) || !inWorldRange(center.x) ||
+        !inWorldRange(center.y)) {
         ++rejected;
         return;
     }
@@ -27,7 +28,7 @@ void PieceBuilder::circle(Vec2 center, float radius) {
 void PieceBuilder::polygon(const Vec2* points, int count) {
     geom::Outline piece(points, points + count);
     for (Vec2 v : piece)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+        if (!inWorldRange(v.x) || !inWorldRange(v.y)) {
             ++rejected;
             return;
         }

@@ -32,7 +32,8 @@ struct PieceBuilder {
     std::vector<ShapePiece>& out;
     void circle(Vec2 center, float radius);
     /// Any winding; mirrored maps are fine. Pieces that are not convex polygons of 3 to 8
-    /// corners with a real area are dropped (counted in `rejected`).
+    /// corners with a real area, or that reach outside the world's range, are dropped (counted
+    /// in `rejected`).
     void polygon(const Vec2* points, int count);
     int rejected = 0;
 };

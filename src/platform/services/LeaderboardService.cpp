@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
+#include "platform/JsonInput.h"
 #include "platform/Log.h"
 
 namespace vel {
@@ -11,12 +12,13 @@ using nlohmann::json;
 
 namespace {
 
-bool parseScores(const std::string& text, std::map<std::string, long>& out, std::string& why) {
+bool readScores(const std::string& text, std::map<std::string, long>& out, std::string& why) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = parseJsonText(text);
+    } catch (const JsonInputError& e) {
         why = e.what();
+        if (!e.where().empty()) why += " at " + e.where();
         return false;
     }
     if (!doc.is_object() || doc.value("format", json()) != 1 || !doc.contains("scores") ||
@@ -27,13 +29,22 @@ bool parseScores(const std::string& text, std::map<std::string, long>& out, std:
     std::map<std::string, long> scores;
     for (const auto& [board, score] : doc["scores"].items()) {
         if (!score.is_number_integer() || (score.is_number_unsigned() && score.get<uint64_t>() > LONG_MAX)) {
-            why = "bad score for board \"" + board + "\": " + score.dump();
+            why = "bad score for board " + jsonExcerpt(board) + ": " + jsonExcerpt(score);
             return false;
         }
         scores[board] = score.get<long>();
     }
     out = std::move(scores);
     return true;
+}
+
+bool parseScores(const std::string& text, std::map<std::string, long>& out, std::string& why) {
+    try {
+        return readScores(text, out, why);
+    } catch (const json::exception& e) {  // whatever the library finds wrong is a damaged file too
+        why = e.what();
+        return false;
+    }
 }
 
 }  // namespace

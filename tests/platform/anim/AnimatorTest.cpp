@@ -278,7 +278,7 @@ TEST(AnimatorData, ABadControllerFileIsALoadErrorNamingTheField) {
     // An empty text stands for no file at all.
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "no controller named \"bad\" (animations/bad.json)"},
-        {R"({"format": 1, "layers": [)", "animations/bad.json: not valid JSON"},
+        {R"({"format": 1, "layers": [)", "animations/bad.json: field \"layers/0\": not valid JSON"},
         {R"({"layers": [{"states": [{"name": "Idle"}]}]})", "field \"format\""},
         {file(R"({"name": "Idle", "speed": 2})"), "field \"layers/Base/states/Idle/speed\": unknown key"},
         {file(R"({"name": "Idle", "transitions": [{"to": "Nope", "exitTime": true}]})"),
@@ -302,6 +302,13 @@ TEST(AnimatorData, ABadControllerFileIsALoadErrorNamingTheField) {
          "field \"layers/Base/states/Idle/behaviours/0/label\": expected a string"},
         {R"({"format": 1, "layers": [{"name": "Base", "defaultState": "Run", "states": [{"name": "Idle"}]}]})",
          "field \"layers/Base/defaultState\": no state named \"Run\""},
+        // Numbers no float holds, and nesting no reader needs, are errors too, never an abort or a crash.
+        {file(R"({"name": "Idle", "tweens": [{"property": "scale", "to": 1e39, "duration": 1}]})"),
+         "field \"layers/Base/states/Idle/tweens/0/to\""},
+        {file(R"({"name": "Idle", "tweens": [{"property": "rotation", "to": 1e400, "duration": 1}]})"),
+         "field \"layers/0/states/0/tweens/0/to\": number out of range: 1e400"},
+        {file(R"({"name": "Idle", "comment": )" + std::string(100000, '[') + std::string(100000, ']') + "}"),
+         "nested deeper than"},
     };
     vel::registerStateBehaviour<TestJournal>("TestJournal");
     test::registerAll();

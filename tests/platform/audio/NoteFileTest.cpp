@@ -72,6 +72,19 @@ TEST(NoteFileTest, PitchNames) {
     EXPECT_EQ(vel::pitchFromName("C"), -1);
 }
 
+const std::string kDeepRepeats = "tempo 100\ntrack a\n" + [] {
+    std::string open, close;
+    for (int i = 0; i < 60000; ++i) open += "[ ", close += " ]x2";
+    return open + "C4:4 |" + close + "\n";
+}();
+
+// Each slash of "1/2/2/2..." was once a level of recursion and a copy of the rest of the line.
+const std::string kChainedFractions = [] {
+    std::string t = "tempo 1";
+    for (int i = 0; i < 200000; ++i) t += "/1";
+    return t + "\ntrack a\nC4:4\n";
+}();
+
 struct BadFile {
     const char* what;
     const char* text;
@@ -90,6 +103,7 @@ TEST_P(NoteFileErrorTest, NamesTheFileAndLine) {
         EXPECT_EQ(e.line(), c.line) << e.what();
         EXPECT_THAT(e.what(), ::testing::StartsWith("music/bad.txt:" + std::to_string(c.line) + ": "));
         EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+        EXPECT_LT(std::string(e.what()).size(), 300u);  // a long word is quoted in part
     }
 }
 
@@ -113,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"not whole bars", "tempo 100\ntrack a\nC4:6\n", 2, "not a whole number"},
         BadFile{"program clash",
                 "tempo 100\ntrack a channel 3 program 1\nC4:4\ntrack b channel 3 program 2\nC4:4\n", 4,
-                "shares channel 3"}));
+                "shares channel 3"},
+        // Repeats that multiply past any tune (memory gone) or nest past any (the stack gone).
+        BadFile{"repeats that multiply", "tempo 100\ntrack a\n[ [ [ [ [ [\nr:4 |\n]x64 ]x64 ]x64 ]x64 ]x64 ]x64\n", 4,
+                "more than 1000000"},
+        BadFile{"repeats nested deep", kDeepRepeats.c_str(), 3, "repeats nested deeper than 8"},
+        BadFile{"fraction bars chained", kChainedFractions.c_str(), 1, "is not a number"},
+        BadFile{"chords that multiply", "tempo 100\ntrack a\n[ [ [\nC4+D4+E4+F4+G4+A4+B4+C5:4 |\n]x64 ]x64 ]x64\n", 4,
+                "more than 200000 notes"}));
 
 }  // namespace

@@ -19,6 +19,9 @@ const char* kPing = R"({"version": 1, "seed": 4, "layers": [
   {"wave": "noise", "length": 0.02, "filter": {"type": "bandpass", "freq": 2000, "q": 2}},
   {"wave": "square", "notes": ["C5", null, "E5"], "step": 0.05, "length": 0.03, "gain": 0.3}]})";
 
+const std::string kDeepRecipe = R"({"version": 1, "layers": [{"wave": "sine", "notes": )" +
+                                std::string(100000, '[') + std::string(100000, ']') + "}]}";
+
 struct BadRecipe {
     const char* json;
     const char* field;
@@ -65,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"layers": [{"wave": "sine", "freq": 100}]})", "version", "version"},
         BadRecipe{R"({"version": 1, "layers": []})", "layers", "at least one layer"},
         BadRecipe{R"({"version": 1, "layers": [{"wave": "sine", "freq": 1, "notes": ["C4"]}]})",
-                  "layers[0].notes", "not both"}));
+                  "layers[0].notes", "not both"},
+        BadRecipe{R"({"version": 1, "layers": [{"wave": "sine", "freq": 1e400}]})", "layers[0].freq",
+                  "number out of range"},
+        BadRecipe{kDeepRecipe.c_str(), "layers[0].notes[0]...[0][0][0]", "nested deeper than"}));
 
 TEST(SynthTest, RecipeIsParsedWithNotesExpanded) {
     vel::SoundRecipe r = parseSoundRecipe(kPing, "sounds/ping.json");

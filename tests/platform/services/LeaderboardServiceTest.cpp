@@ -38,16 +38,22 @@ TEST(LeaderboardServiceTest, ShowBoardRaisesARequestForTheInterface) {
 TEST(LeaderboardServiceTest, DamagedFileIsKeptAsideWithOneWarning) {
     TempDir dir;
     const auto file = dir / "leaderboard.json";
-    for (const char* bad : {"{\"format\":1,\"scores\":{\"b\":\"9\"}}", "{\"format\":1", "[]"}) {
-        SCOPED_TRACE(bad);
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::string bads[] = {"{\"format\":1,\"scores\":{\"b\":\"9\"}}",
+                                "{\"format\":1,\"scores\":{\"b\":1e400}}",
+                                "{\"format\":1,\"scores\":{\"b\":" + deep + "}}",
+                                "{\"format\":1", "[]"};
+    for (const std::string& bad : bads) {
+        SCOPED_TRACE(bad.substr(0, 60));
         writeFile(file, bad);
         Log::clear();
         LocalLeaderboard lb(file);
-        EXPECT_EQ(Log::lines().size(), 1u);
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_LT(Log::lines()[0].text.size(), 600u);
         EXPECT_TRUE(lb.scores().empty());
         EXPECT_FALSE(std::filesystem::exists(file));
     }
-    EXPECT_EQ(readFile(dir / "leaderboard.json.corrupt-3"), "[]");
+    EXPECT_EQ(readFile(dir / "leaderboard.json.corrupt-5"), "[]");
     Log::clear();
 }
 
