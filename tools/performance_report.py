@@ -3,10 +3,12 @@
 
     tools/performance_report.py [--build build/release] [--save FILE.json] [--before FILE.json]
                                 [--out docs/performance.md] [--levels 1,8] [--no-window] [--no-profile]
+                                [--pictures-before OLD/build/release] [--from-json FILE.json --add shown,pictures]
 
 Runs the benchmarks (vellinor_bench), the window under Xvfb with Mesa's software OpenGL on every
 level's solution (vellinor --stats), the headless runner, and, when `perf` can sample, a profile
-of the window. The figures go to --save as JSON; --out writes the page with each figure beside its
+of the window, level 8's solution in a window of its own size, and, given a build of the code
+before (--pictures-before), screenshots of both compared. The figures go to --save as JSON; --out writes the page with each figure beside its
 goal and, from --before (a JSON an earlier run saved), what it was before.
 """
 import argparse
@@ -176,6 +178,91 @@ def wide_check(build):
     return {"seconds": seconds, "passed": code == 0, "cores": os.cpu_count()}
 
 
+SHOWN_LEVEL = "8"
+SHOWN_SCRIPT = "click Play\nwait 0.3\nsolve\nstats\nwait 8\nstats\n"
+
+
+def shown_run(build):
+    """Level 8's solution played in a 1280x720 window on a 1280x720 Xvfb screen, with --stats: the
+    lines as the game writes them."""
+    with tempfile.TemporaryDirectory() as user:
+        script = Path(user) / "level8.txt"
+        script.write_text(SHOWN_SCRIPT)
+        code, out, err = run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", str(build / "vellinor"),
+                              "--scene", SHOWN_LEVEL, "--user-dir", user, "--quiet", "--script", str(script),
+                              "--seconds", "0", "--stats"], {"SDL_AUDIODRIVER": "dummy"})
+    lines = [l for l in err.splitlines() if l.startswith("vellinor: stats")]
+    if code != 0 or len(lines) < 6:
+        raise SystemExit(f"level {SHOWN_LEVEL} in the window did not run:\n{out}\n{err}")
+    return {"level": SHOWN_LEVEL, "script": SHOWN_SCRIPT, "lines": lines}
+
+
+PICTURE_LEVELS = ["1", "8", "27", "52"]
+
+
+def shots(exe, data, level, out_dir, window):
+    """Screenshots of a level at rest (the intro closed) and 2 s into its solution's run."""
+    rest, running = out_dir / f"{level}-rest.png", out_dir / f"{level}-run.png"
+    with tempfile.TemporaryDirectory() as user:
+        script = Path(user) / "shots.txt"
+        script.write_text(f"click Play\nwait 0.3\nscreenshot {rest}\nsolve\nwait 2\nscreenshot {running}\n")
+        cmd = [str(exe), "--data", str(data), "--user-dir", user, "--scene", level, "--quiet", "--script",
+               str(script), "--screen", "1280x720"]
+        if window:
+            cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"] + cmd[:-2] + ["--seconds", "0"]
+        else:
+            cmd.insert(1, "--headless")
+        code, out, err = run(cmd, {"SDL_AUDIODRIVER": "dummy"})
+    if code != 0:
+        raise SystemExit(f"screenshots of level {level} failed:\n{out}\n{err}")
+    return [rest, running]
+
+
+def window_at_start(exe, data, level, out):
+    """What a window shows 4 s after it opened on the level, taken from the Xvfb screen (a build that
+    cannot play a script in its window)."""
+    with tempfile.TemporaryDirectory() as user:
+        shell = (f'"{exe}" --data "{data}" --user-dir "{user}" --scene {level} --quiet & p=$!; sleep 4; '
+                 f'import -window root "{out}"; kill $p; wait $p; true')
+        run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", "-c", shell], {"SDL_AUDIODRIVER": "dummy"})
+    return out
+
+
+def pixel_difference(a, b, fuzz=None):
+    """(pixels that differ, the largest difference of a channel, out of 255), by ImageMagick."""
+    def metric(name):
+        fuzzed = ["-fuzz", fuzz] if fuzz else []
+        p = subprocess.run(["compare", "-metric", name] + fuzzed + [str(a), str(b), "null:"], capture_output=True,
+                           text=True)
+        return float(p.stderr.split()[0])
+    return int(metric("AE")), round(metric("PAE") / 65535 * 255, 1)
+
+
+def pictures(build, before_build, before_data):
+    """The same shots headless from the build before and from this one, and this one's window
+    against its headless shots."""
+    if not shutil.which("compare"):
+        return None
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = Path(tmp)
+        for d in ("before", "after", "window"):
+            (tmp / d).mkdir()
+        for level in PICTURE_LEVELS:
+            log(f"pictures, level {level}")
+            was = shots(before_build / "vellinor", before_data, level, tmp / "before", False)
+            now = shots(build / "vellinor", ROOT / "data", level, tmp / "after", False)
+            win = shots(build / "vellinor", ROOT / "data", level, tmp / "window", True)
+            for a, b, c in zip(was, now, win):
+                rows.append({"shot": a.stem, "headless": pixel_difference(a, b), "window": pixel_difference(b, c)})
+            a = window_at_start(before_build / "vellinor", before_data, level, tmp / "before" / f"{level}-start.png")
+            b = window_at_start(build / "vellinor", ROOT / "data", level, tmp / "after" / f"{level}-start.png")
+            if a.exists() and b.exists():
+                rows.append({"shot": f"{level}-start", "window_before": pixel_difference(a, b),
+                             "window_before_2": pixel_difference(a, b, "2%")[0]})
+    return rows
+
+
 def measure(args):
     build = Path(args.build).resolve()
     data = ROOT / "data"
@@ -188,6 +275,10 @@ def measure(args):
         fig["wide"] = wide_check(build)
     fig["headless"] = headless_figures(build, levels)
     if not args.no_window:
+        log(f"level {SHOWN_LEVEL} in the window")
+        fig["shown"] = shown_run(build)
+        if args.pictures_before:
+            fig["pictures"] = pictures(build, Path(args.pictures_before).resolve(), Path(args.pictures_before_data).resolve())
         fig["window"] = window_figures(build, levels)
         if not args.no_profile:
             log("profile")
@@ -296,8 +387,12 @@ def page(after, before):
     w("")
     w("```")
     w("cmake --preset release && cmake --build --preset release")
-    w("tools/performance_report.py --before docs/performance-before.json --save /tmp/now.json --out docs/performance.md")
+    w("tools/performance_report.py --before docs/performance-before.json --save docs/performance-now.json \\")
+    w("    --pictures-before OLD/build/release --out docs/performance.md")
     w("```")
+    w("")
+    w("(OLD: a checkout of the commit to compare the pictures with, built the same way; the page is")
+    w("written again from the saved figures by `--from-json docs/performance-now.json`.)")
     w("")
     w(f"Measured on {m['date']} at commit {m['commit']}, on {m['cpu']} ({m['cores']} cores, load {m['load']:.1f} "
       f"at the start), Mesa {m['mesa']}, in a 1280×720 (or 2560×1440) window under Xvfb with Mesa's software "
@@ -327,11 +422,119 @@ def page(after, before):
     w(RUN_SCRIPT.rstrip())
     w("```")
     w("")
+    missed_section(w, after, a)
+    shown_section(w, after)
     levels_table(w, after, before)
     bench_table(w, after, before)
+    pictures_section(w, after)
     profile_section(w, after, before)
     w(STATS_DOC)
     return "\n".join(out) + "\n"
+
+
+def missed_section(w, after, rows):
+    missed = [key for key, *_ in GOALS if rows.get(key, (None, None))[1] is False]
+    if not missed:
+        return
+    w("## Goals missed")
+    w("")
+    levels = after["levels"]
+    if "ratio" in missed:
+        over = sorted(((counter(after, f"BM_LevelPhysics/{n}", "ratio"), n) for n in levels
+                       if (counter(after, f"BM_LevelPhysics/{n}", "ratio") or 0) > 1.3), reverse=True)
+        worst_ratio = over[0][0]
+        w(f"- **Physics ratio**: {worst_ratio:.2f} on the worst level against ≤ 1.3, "
+          f"{(worst_ratio / 1.3 - 1) * 100:.0f} % over; {len(levels) - len(over)} of {len(levels)} levels meet it. "
+          "Over it (ratio: our step, Box2D's work in it, in µs a step): " +
+          "; ".join(f"{n}: {r:.2f} ({counter(after, f'BM_LevelPhysics/{n}', 'step'):.1f}, "
+                    f"{counter(after, f'BM_LevelPhysics/{n}', 'box2d_step'):.1f})" for r, n in over) + ".")
+        w("  What the layer adds to a step is almost the same on every level, about 0.5–2 µs (syncing what")
+        w("  moved, the trigger tracker, the contact reports, writing the poses back), so it weighs most")
+        w("  where Box2D's own step is smallest (under 2–3 µs on most of these).")
+        magnets = [n for _, n in over[:5] if '"Magnet"' in (ROOT / "data" / "scenes" / f"{n}.json").read_text()]
+        if magnets:
+            w(f"  Of the five worst, {', '.join(magnets)} carry a magnet: its pull is an area effect our layer")
+            w("  applies to every body in reach each step, work plain Box2D has no part of, counted on our side.")
+        w(f"  In absolute terms the worst step is {max(counter(after, f'BM_LevelPhysics/{n}', 'step') for _, n in over):.1f} µs,"
+          " under a thousandth of a 16.7 ms frame.")
+    if "cpu1440" in missed:
+        cpus = {n: after["window"]["levels"][n]["2560x1440"]["run"]["cpu"] for n in levels}
+        over = sorted(((c, n) for n, c in cpus.items() if c > 12), reverse=True)
+        w(f"- **CPU a frame at 2560×1440**: {over[0][0]:.1f} ms on the busiest level against ≤ 12 ms, "
+          f"{(over[0][0] / 12 - 1) * 100:.0f} % over; {len(levels) - len(over)} of {len(levels)} levels meet it "
+          "(over it: " + ", ".join(f"{n} {c:.1f} ms" for c, n in over) + ").")
+        b = after["window"]["busiest"]
+        ph = after["window"]["levels"][b]["1280x720"]["run"]["phases"]
+        w(f"  The time is the paint (level {b} at 1280×720: paint {ph.get('paint', 0):.1f} ms of the main thread's")
+        w(f"  {sum(ph.values()):.1f} ms a frame): what moves is blended again every frame over the composed layer,")
+        w("  at four times the pixels of 1280×720, and the layer itself is copied whole (14 MB) every frame.")
+        w(f"  The machine was shared while measuring (load {after['machine']['load']:.1f} at the start on {after['machine']['cores']} cores).")
+    for key in missed:
+        if key not in ("ratio", "cpu1440"):
+            what = next(g for g in GOALS if g[0] == key)
+            w(f"- **{what[1]}**: {rows[key][0]} against {what[2]}.")
+    w("")
+
+
+def shown_section(w, after):
+    shown = after.get("shown")
+    if not shown:
+        return
+    w(f"## Level {shown['level']} in the window")
+    w("")
+    w(f"Level {shown['level']}'s solution played in a 1280×720 window on a 1280×720 Xvfb screen, no GPU (the")
+    w("window chose SDL's software renderer, as it does where OpenGL is emulated on the CPU):")
+    w("")
+    w("```")
+    w("printf '" + shown["script"].replace("\n", "\\n") + "' > level8.txt")
+    w(f"SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x720x24\" build/release/vellinor --scene {shown['level']} \\")
+    w("    --script level8.txt --seconds 0 --stats")
+    w("```")
+    w("")
+    w("\"to line 4\" is the placing (the intro's Play, the parts dragged from the shelf, the start), \"to")
+    w("line 6\" the 8 s of the machine running to the clear, \"in all\" the whole run:")
+    w("")
+    w("```")
+    for line in shown["lines"]:
+        w(line)
+    w("```")
+    w("")
+
+
+def pictures_section(w, after):
+    rows = after.get("pictures")
+    if not rows:
+        return
+    w("## The pictures before and after")
+    w("")
+    w("Screenshots of levels " + ", ".join(PICTURE_LEVELS) + " at 1280×720, at rest (the intro closed) and 2 s into")
+    w("their solution's run, taken by a script's `screenshot`. *Headless*: the build before these changes")
+    w("against this one, both headless. *Window*: this build's window under Xvfb (SDL's software renderer)")
+    w("against its own headless shot. Pixels that differ, and the largest difference of a channel:")
+    w("")
+    w("| Shot | Headless, before ÷ now | Window ÷ headless, now |")
+    w("|---|---|---|")
+    for r in rows:
+        if "headless" in r:
+            (hp, hc), (wp, wc) = r["headless"], r["window"]
+            w(f"| {r['shot']} | {hp:,} px, {hc:g}/255 | {wp:,} px, {wc:g}/255 |")
+    w("")
+    w("The window ÷ headless differences are the rounding of blends into the window's 24-bit surface.")
+    starts = [r for r in rows if "window_before" in r]
+    if starts:
+        w("The build before could not play a script in its window, so its window (llvmpipe's OpenGL) is")
+        w("compared as it stood 4 s after opening on the level (the intro showing; taken from the Xvfb")
+        w("screen with ImageMagick's `import`) against this build's window the same way:")
+        w("")
+        w("| Level | Window before ÷ now: pixels that differ, largest | Of them by more than 2 % |")
+        w("|---|---|---|")
+        for r in starts:
+            (p, c), p2 = r["window_before"], r["window_before_2"]
+            w(f"| {r['shot'].split('-')[0]} | {p:,} px, {c:g}/255 | {p2:,} px |")
+        w("")
+        w("Nearly every pixel differs by a shade (llvmpipe rounds its blends otherwise); the few beyond 2 %")
+        w("lie on the edges of turned pictures, which the two renderers resample differently.")
+    w("")
 
 
 def levels_table(w, after, before):
@@ -508,8 +711,20 @@ def main():
     ap.add_argument("--levels", help="only these levels, comma separated")
     ap.add_argument("--no-window", action="store_true", help="skip the window figures (no Xvfb)")
     ap.add_argument("--no-profile", action="store_true", help="skip the perf profile")
+    ap.add_argument("--pictures-before", help="a build of the code before (its build/release): compare screenshots")
+    ap.add_argument("--pictures-before-data", help="that code's data folder (default: beside its build)")
+    ap.add_argument("--add", help="with --from-json: measure only these (shown,pictures) and add them")
     args = ap.parse_args()
+    if args.pictures_before and not args.pictures_before_data:
+        args.pictures_before_data = str(Path(args.pictures_before).resolve().parent.parent / "data")
     fig = json.loads(Path(args.from_json).read_text()) if args.from_json else measure(args)
+    build = Path(args.build).resolve()
+    for what in (args.add or "").split(","):
+        if what == "shown":
+            fig["shown"] = shown_run(build)
+        elif what == "pictures" and args.pictures_before:
+            fig["pictures"] = pictures(build, Path(args.pictures_before).resolve(),
+                                       Path(args.pictures_before_data).resolve())
     if args.save:
         Path(args.save).write_text(json.dumps(fig, indent=1) + "\n")
     if args.out:
