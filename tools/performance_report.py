@@ -166,16 +166,17 @@ def machine():
             "date": datetime.date.today().isoformat(), "load": os.getloadavg()[0]}
 
 
-def wide_check(build):
-    """The level check with much jitter and many shortcut attempts, on every core, timed."""
+def wide_check(build, jobs=None):
+    """The level check with much jitter and many shortcut attempts, on every core (or `jobs`), timed."""
     import time
     begun = time.monotonic()
-    code, out, err = run([str(build / "vellinor"), "--check-levels", "--jitter", "20", "--shortcuts", "200"],
+    more = ["--jobs", str(jobs)] if jobs else []
+    code, out, err = run([str(build / "vellinor"), "--check-levels", "--jitter", "20", "--shortcuts", "200"] + more,
                          {"SDL_AUDIODRIVER": "dummy", "SDL_VIDEODRIVER": "dummy"}, timeout=3600)
     seconds = time.monotonic() - begun
     if code != 0:
         log("the wide level check failed:\n" + out[-2000:] + err[-2000:])
-    return {"seconds": seconds, "passed": code == 0, "cores": os.cpu_count()}
+    return {"seconds": seconds, "passed": code == 0, "cores": jobs or os.cpu_count()}
 
 
 SHOWN_LEVEL = "8"
@@ -273,6 +274,8 @@ def measure(args):
     if not args.levels:
         log("the wide level check")
         fig["wide"] = wide_check(build)
+        log("the wide level check, one job")
+        fig["wide1"] = wide_check(build, 1)
     fig["headless"] = headless_figures(build, levels)
     if not args.no_window:
         log(f"level {SHOWN_LEVEL} in the window")
@@ -331,6 +334,11 @@ def summary_rows(fig):
         rows["checkwide"] = (f"{fmt(wide['seconds'], 1)} s for {len(levels)} levels on {wide['cores']} cores; "
                              f"{fmt(per52, 0)} s scaled to 52" + ("" if wide["passed"] else " (a level failed)"),
                              per52 <= 60)
+    wide1 = fig.get("wide1")
+    if wide1:
+        rows["checkwide1"] = (f"{fmt(wide1['seconds'], 1)} s for {len(levels)} levels; "
+                              f"{fmt(wide1['seconds'] * 52 / len(levels), 0)} s scaled to 52" +
+                              ("" if wide1["passed"] else " (a level failed)"), None)
     w = fig.get("window")
     if w:
         for size, goal, key in (("1280x720", 5, "cpu720"), ("2560x1440", 12, "cpu1440")):
@@ -363,6 +371,7 @@ GOALS = [
      "`vellinor_bench --benchmark_filter=BM_CheckAllLevels` (`vellinor --check-levels --jobs 1`)"),
     ("checkwide", "The level check with `--jitter 20 --shortcuts 200`, all cores", "≤ 60 s for 52 levels",
      "`time vellinor --check-levels --jitter 20 --shortcuts 200`"),
+    ("checkwide1", "The same on one job", "–", "the same with `--jobs 1`"),
     ("cpu720", "CPU a frame in the window, 1280×720, software OpenGL on one thread, busiest level running", "≤ 5 ms",
      "`LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 xvfb-run -a vellinor --scene N --script run.txt --seconds 0 --stats`"),
     ("cpu1440", "The same at 2560×1440", "≤ 12 ms", "the same with `--screen 2560x1440` (Xvfb's screen made large enough)"),
