@@ -3,7 +3,7 @@
 
     tools/performance_report.py [--build build/release] [--save FILE.json] [--before FILE.json]
                                 [--out docs/performance.md] [--levels 1,8] [--no-window] [--no-profile]
-                                [--pictures-before OLD/build/release] [--from-json FILE.json --add shown,pictures]
+                                [--pictures-before OLD/build/release] [--from-json FILE.json --add shown,pictures,first_again]
 
 Runs the benchmarks (vellinor_bench), the window under Xvfb with Mesa's software OpenGL on every
 level's solution (vellinor --stats), the headless runner, and, when `perf` can sample, a profile
@@ -113,6 +113,17 @@ def window_figures(build, levels):
         fig["threads"] = run_level(build, busiest, False, "1280x720", SOFTWARE_GL, user)
         fig["busiest"] = busiest
     return fig
+
+
+def first_again(build, fig):
+    """The window's start measured once more on each level whose first frame came late."""
+    again = {}
+    with tempfile.TemporaryDirectory() as user:
+        for level, row in fig["levels"].items():
+            if row["1280x720"]["all"]["first"] > 0.3:
+                log(f"window, level {level}, its start once more")
+                again[level] = run_level(build, level, False, "1280x720", ONE_THREAD, user)["all"]["first"]
+    return again
 
 
 def headless_figures(build, levels):
@@ -283,6 +294,7 @@ def measure(args):
         if args.pictures_before:
             fig["pictures"] = pictures(build, Path(args.pictures_before).resolve(), Path(args.pictures_before_data).resolve())
         fig["window"] = window_figures(build, levels)
+        fig["first_again"] = first_again(build, fig["window"])
         if not args.no_profile:
             log("profile")
             fig["profile"] = profile(build, fig["window"]["busiest"])
@@ -478,8 +490,28 @@ def missed_section(w, after, rows):
         w(f"  {sum(ph.values()):.1f} ms a frame): what moves is blended again every frame over the composed layer,")
         w("  at four times the pixels of 1280×720, and the layer itself is copied whole (14 MB) every frame.")
         w(f"  The machine was shared while measuring (load {after['machine']['load']:.1f} at the start on {after['machine']['cores']} cores).")
+    if "check" in missed:
+        check = after["bench"]["BM_CheckAllLevels"]
+        per = check["real_time"] / check["levels"]
+        w(f"- **The level check, one job**: {check['per_52_levels']:.1f} s scaled to 52 levels against ≤ 10 s, "
+          f"{(check['per_52_levels'] / 10 - 1) * 100:.0f} % over ({check['real_time']:.2f} s for "
+          f"{int(check['levels'])} levels, {per * 1000:.0f} ms a level). Each level is run bare, by each solution")
+        w("  with its nudges and 4 jittered runs, by its wrong placements and by 4 shortcut attempts, each")
+        w("  on a fresh engine; the levels added last are the largest machines, so the time a level grows")
+        w("  with them, and the scaling to 52 assumes the levels still to come are as large.")
+    if "first" in missed:
+        firsts = sorted(after["window"]["levels"][n]["1280x720"]["all"]["first"] for n in levels)
+        slow = [n for n in levels if after["window"]["levels"][n]["1280x720"]["all"]["first"] > 0.3]
+        w(f"- **Start to the first frame, window**: {firsts[-1]:.2f} s on the slowest start against ≤ 0.3 s; "
+          f"the median over the {len(levels)} levels is {firsts[len(firsts) // 2]:.2f} s, and "
+          f"{len(levels) - len(slow)} of them meet it (over it: {', '.join(slow)}).")
+        w("  It is wall-clock time from the process's start, so it counts every wait for a core on the")
+        w("  shared machine.")
+        again = after.get("first_again")
+        if again:
+            w("  The same starts measured once more: " + ", ".join(f"{n} {t:.2f} s" for n, t in again.items()) + ".")
     for key in missed:
-        if key not in ("ratio", "cpu1440"):
+        if key not in ("ratio", "cpu1440", "check", "first"):
             what = next(g for g in GOALS if g[0] == key)
             w(f"- **{what[1]}**: {rows[key][0]} against {what[2]}.")
     w("")
@@ -722,7 +754,7 @@ def main():
     ap.add_argument("--no-profile", action="store_true", help="skip the perf profile")
     ap.add_argument("--pictures-before", help="a build of the code before (its build/release): compare screenshots")
     ap.add_argument("--pictures-before-data", help="that code's data folder (default: beside its build)")
-    ap.add_argument("--add", help="with --from-json: measure only these (shown,pictures) and add them")
+    ap.add_argument("--add", help="with --from-json: measure only these (shown,pictures,first_again) and add them")
     args = ap.parse_args()
     if args.pictures_before and not args.pictures_before_data:
         args.pictures_before_data = str(Path(args.pictures_before).resolve().parent.parent / "data")
@@ -731,6 +763,8 @@ def main():
     for what in (args.add or "").split(","):
         if what == "shown":
             fig["shown"] = shown_run(build)
+        elif what == "first_again":
+            fig["first_again"] = first_again(build, fig["window"])
         elif what == "pictures" and args.pictures_before:
             fig["pictures"] = pictures(build, Path(args.pictures_before).resolve(),
                                        Path(args.pictures_before_data).resolve())
