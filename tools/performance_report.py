@@ -495,7 +495,8 @@ def missed_section(w, after, rows):
         per = check["real_time"] / check["levels"]
         w(f"- **The level check, one job**: {check['per_52_levels']:.1f} s scaled to 52 levels against ≤ 10 s, "
           f"{(check['per_52_levels'] / 10 - 1) * 100:.0f} % over ({check['real_time']:.2f} s for "
-          f"{int(check['levels'])} levels, {per * 1000:.0f} ms a level). Each level is run bare, by each solution")
+          f"{int(check['levels'])} levels, {per * 1000:.0f} ms a level).")
+        w("  Each level is run bare, by each solution")
         w("  with its nudges and 4 jittered runs, by its wrong placements and by 4 shortcut attempts, each")
         w("  on a fresh engine; the levels added last are the largest machines, so the time a level grows")
         w("  with them, and the scaling to 52 assumes the levels still to come are as large.")
@@ -510,8 +511,14 @@ def missed_section(w, after, rows):
         again = after.get("first_again")
         if again:
             w("  The same starts measured once more: " + ", ".join(f"{n} {t:.2f} s" for n, t in again.items()) + ".")
+    if "cpu720" in missed:
+        cpus = {n: after["window"]["levels"][n]["1280x720"]["run"]["cpu"] for n in levels}
+        over = sorted(((c, n) for n, c in cpus.items() if c > 5), reverse=True)
+        w(f"- **CPU a frame at 1280×720**: {over[0][0]:.1f} ms on the busiest level against ≤ 5 ms, "
+          f"{(over[0][0] / 5 - 1) * 100:.0f} % over; {len(levels) - len(over)} of {len(levels)} levels meet it "
+          "(over it: " + ", ".join(f"{n} {c:.1f} ms" for c, n in over) + "). The paint again, as at 2560×1440.")
     for key in missed:
-        if key not in ("ratio", "cpu1440", "check", "first"):
+        if key not in ("ratio", "cpu1440", "cpu720", "check", "first"):
             what = next(g for g in GOALS if g[0] == key)
             w(f"- **{what[1]}**: {rows[key][0]} against {what[2]}.")
     w("")
