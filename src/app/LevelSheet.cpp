@@ -20,6 +20,7 @@
 #include "platform/GameObject.h"
 #include "platform/device/Painter.h"
 #include "platform/device/Screenshot.h"
+#include "platform/device/SdlHandles.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -31,6 +32,11 @@ namespace fs = std::filesystem;
 using vel::Vec2;
 
 namespace {
+
+using vel::FontPtr;
+using vel::RendererPtr;
+using vel::SurfacePtr;
+using vel::TtfSession;
 
 // A tile is the level on a 16:9 screen at half the checker's 1280 x 720, under a two-line caption.
 constexpr int kTileW = 640;
@@ -52,34 +58,6 @@ constexpr Rgba kGold{0xFF, 0xC9, 0x3C, 0xFF};
 constexpr Rgba kDarkGold{0xE0, 0x9B, 0x1A, 0xFF};
 constexpr Rgba kCream{0xFF, 0xF6, 0xE5, 0xFF};
 constexpr Rgba kAlert{0xF0, 0x44, 0x3A, 0xFF};
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-
-// TTF_Init is reference-counted: pairing it here leaves a game that uses the font system alone.
-class TtfSession {
-public:
-    TtfSession() : ok_(TTF_Init() == 0) {}
-    ~TtfSession() {
-        if (ok_) TTF_Quit();
-    }
-    TtfSession(const TtfSession&) = delete;
-    TtfSession& operator=(const TtfSession&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;

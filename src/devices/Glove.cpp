@@ -1,5 +1,7 @@
 #include "devices/Glove.h"
 
+#include <algorithm>
+
 #include "devices/ConnectedObject.h"
 #include "devices/Heading.h"
 #include "devices/RootPart.h"
@@ -41,6 +43,17 @@ void Glove::update() {
         if (rb) rb->setConstraints(rb->constraints() & ~RigidbodyConstraints2D::FreezePositionX);
         launched = false;
     }
+    fitArm();
+}
+
+void Glove::fitArm() {
+    vel::GameObject* arm = gameObject().find("Extra Layer");
+    if (!arm) return;
+    const float reach = std::max(transform().localPosition().x + kArmCuff - kArmPort, 0.01f);
+    vel::Transform& a = arm->transform();
+    const vel::Vec3 p = a.localPosition(), s = a.localScale();
+    a.setLocalPosition({kArmCuff - reach / 2, p.y, p.z});
+    a.setLocalScale({reach / kArmLength, s.y, s.z});
 }
 
 void Glove::onTriggerEnter(vel::Collider2D& other) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <utility>
 
 #include "devices/ActuatorFixture.h"
 #include "devices/BoxerGlove.h"
@@ -70,6 +71,31 @@ TEST_F(ExtendingGloveTest, TheBallOnTheTriggerSendsTheHandOutToItsMarkWhereItLoc
               RigidbodyConstraints2D::FreezePositionY | RigidbodyConstraints2D::FreezeRotation);
     EXPECT_FALSE(glove().reached());
     EXPECT_GT(loggedCount("PUT HAND BACK"), 1);  // every frame of the put-back
+}
+
+TEST_F(ExtendingGloveTest, TheScissorArmReachesFromInsideTheHousingToTheCuffAllTheWayOut) {
+    // The housing's outline spans x -0.45 to 0.35 of the part; the arm's picture is 1.5 long.
+    const float housingLeft = pos("Extending Glove").x - 0.45f, housingRight = housingLeft + 0.8f;
+    const std::string arm = hand + "/Extra Layer";
+    auto armEnds = [&] {
+        const float half = devices::Glove::kArmLength / 2 * object(arm).transform().lossyScale().x;
+        return std::pair{pos(arm).x - half, pos(arm).x + half};
+    };
+    startRun();
+    int sliding = 0;
+    for (int i = 0; i < 180 && !glove().reached(); ++i) {
+        frames(1);
+        if (!get<vel::SpriteRenderer>(arm).enabled()) continue;
+        ++sliding;
+        auto [left, right] = armEnds();
+        EXPECT_GT(left, housingLeft) << "frame " << i;  // never out of the housing's back
+        EXPECT_LT(left, housingRight) << "frame " << i;
+        EXPECT_NEAR(right, pos(hand).x - 0.2f, 1e-4) << "frame " << i;  // always at the cuff
+    }
+    ASSERT_TRUE(glove().reached());
+    EXPECT_GT(sliding, 10);
+    // Locked at the mark, the arm has its picture's own length.
+    EXPECT_NEAR(armEnds().second - armEnds().first, 1.5f, 0.1f);
 }
 
 TEST_F(ExtendingGloveTest, OnlyARunAfterAStopHoldsTheHandBackBeforeTheLaunch) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/device/SdlHandles.h"
+
 namespace vel {
 namespace {
 
@@ -28,31 +30,6 @@ constexpr int kGap = 12;
 constexpr int kMargin = 24;
 constexpr int kHeaderHeight = 56;
 constexpr int kCheckerSize = 10;
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-
-// TTF_Init is reference-counted, so pairing it here leaves a game that already uses the font system alone.
-class TtfSession {
-public:
-    TtfSession() : ok_(TTF_Init() == 0) {}
-    ~TtfSession() {
-        if (ok_) TTF_Quit();
-    }
-    TtfSession(const TtfSession&) = delete;
-    TtfSession& operator=(const TtfSession&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
