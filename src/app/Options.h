@@ -35,6 +35,7 @@ struct Options {
     bool checkLevels = false;  // --check-levels [NAME ...]
     bool checkGolden = false;  // --check-golden [NAME ...]
     bool acceptGolden = false; // --accept-golden [NAME ...]
+    bool checkReruns = false;  // --check-reruns [NAME ...]
     std::vector<std::string> levelNames;
     std::string replay;        // --replay FILE: play a replay, in the window or headless
     std::string screenshot;    // --screenshot FILE: with --replay, a picture once the clear screen settled
