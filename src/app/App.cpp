@@ -4,6 +4,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Golden.h"
+#include "app/Rerun.h"
 #include "app/LevelChecker.h"
 #include "app/ReplayPlay.h"
 #include "app/ReplayRecorder.h"
@@ -82,6 +83,14 @@ int runApp(int argc, char** argv) {
         try {
             return options.checkGolden ? checkGolden(data, options.levelNames, std::cout)
                                        : acceptGolden(data, options.levelNames, std::cout);
+        } catch (const vel::DataError& e) {
+            std::cerr << "vellinor: data error: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (options.checkReruns) {
+        try {
+            return checkReruns(data, options.levelNames, std::cout);
         } catch (const vel::DataError& e) {
             std::cerr << "vellinor: data error: " << e.what() << "\n";
             return 2;

@@ -52,32 +52,6 @@ std::string differenceText(int step) {
     return s;
 }
 
-std::vector<std::string> levelsToDo(const fs::path& dataDir, const std::vector<std::string>& names, std::ostream& out,
-                                    bool& bad) {
-    vel::Engine probe({dataDir});
-    std::vector<std::string> levels;
-    bad = false;
-    if (names.empty()) {
-        for (const std::string& s : probe.buildOrder())
-            if (!s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                probe.loader().sceneExists(s))
-                levels.push_back(s);
-        if (levels.empty()) {
-            out << "vellinor: no level scenes in " << (dataDir / "scenes").string() << "\n";
-            bad = true;
-        }
-        return levels;
-    }
-    for (const std::string& s : names) {
-        if (!probe.loader().sceneExists(s)) {
-            out << "vellinor: no level scene named \"" << s << "\" in " << (dataDir / "scenes").string() << "\n";
-            bad = true;
-            return {};
-        }
-    }
-    return names;
-}
-
 // Every solution of the level as it plays now; false with the reason when one cannot be played.
 // With `replays`, each one's replay is played too and must be the same run, to the bit.
 bool playSolutions(const fs::path& dataDir, const std::string& level, std::vector<GoldenRun>& runs, std::string& error,
@@ -117,6 +91,32 @@ bool playSolutions(const fs::path& dataDir, const std::string& level, std::vecto
 }  // namespace
 
 fs::path goldenPath(const fs::path& dataDir, const std::string& level) { return dataDir / "golden" / (level + ".json"); }
+
+std::vector<std::string> goldenLevels(const fs::path& dataDir, const std::vector<std::string>& names, std::ostream& out,
+                                    bool& bad) {
+    vel::Engine probe({dataDir});
+    std::vector<std::string> levels;
+    bad = false;
+    if (names.empty()) {
+        for (const std::string& s : probe.buildOrder())
+            if (!s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                probe.loader().sceneExists(s))
+                levels.push_back(s);
+        if (levels.empty()) {
+            out << "vellinor: no level scenes in " << (dataDir / "scenes").string() << "\n";
+            bad = true;
+        }
+        return levels;
+    }
+    for (const std::string& s : names) {
+        if (!probe.loader().sceneExists(s)) {
+            out << "vellinor: no level scene named \"" << s << "\" in " << (dataDir / "scenes").string() << "\n";
+            bad = true;
+            return {};
+        }
+    }
+    return names;
+}
 
 std::string goldenJson(const GoldenFile& f) {
     std::string s = "{\n  \"format\": " + std::to_string(kFormat) + ",\n  \"level\": " + json(f.level).dump() + ",\n";
@@ -183,7 +183,7 @@ GoldenFile parseGolden(const std::string& text) {
 
 int checkGolden(const fs::path& dataDir, const std::vector<std::string>& names, std::ostream& out) {
     bool bad = false;
-    std::vector<std::string> levels = levelsToDo(dataDir, names, out, bad);
+    std::vector<std::string> levels = goldenLevels(dataDir, names, out, bad);
     if (bad) return 2;
     int failed = 0;
     for (const std::string& level : levels) {
@@ -242,7 +242,7 @@ int checkGolden(const fs::path& dataDir, const std::vector<std::string>& names, 
 
 int acceptGolden(const fs::path& dataDir, const std::vector<std::string>& names, std::ostream& out) {
     bool bad = false;
-    std::vector<std::string> levels = levelsToDo(dataDir, names, out, bad);
+    std::vector<std::string> levels = goldenLevels(dataDir, names, out, bad);
     if (bad) return 2;
     int status = 0;
     for (const std::string& level : levels) {

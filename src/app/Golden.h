@@ -27,6 +27,10 @@ struct GoldenFile {
 
 /// data/golden/<level>.json in `dataDir`.
 std::filesystem::path goldenPath(const std::filesystem::path& dataDir, const std::string& level);
+/// The level scenes to check: the named ones, or every level of the build order whose scene exists.
+/// Sets `bad` and says why on `out` when a named one does not exist or there is none.
+std::vector<std::string> goldenLevels(const std::filesystem::path& dataDir, const std::vector<std::string>& names,
+                                      std::ostream& out, bool& bad);
 /// The file's text, one line per hash (so a change is a diff a reviewer reads).
 std::string goldenJson(const GoldenFile& file);
 /// Throws ReplayError naming what is wrong.

@@ -176,6 +176,11 @@ RunResult playTries(vel::Engine& engine, Runner& runner, const std::vector<PartT
             // Another placed part covers this one on the shelf: a player would leave it.
             if (r.status == PlaceStatus::PressMissed) break;
             if (r.status == PlaceStatus::Failed) return {RunStatus::Failed, 0, "", r.message};
+            // A flip no finger can make there: the attempt is not one a player could play.
+            if (r.status == PlaceStatus::FlipMissed) {
+                unstarted = true;
+                return {RunStatus::Failed, 0, "", r.message};
+            }
             level::SolutionPlacement p;
             p.part = slotTemplate(*lm, t.slot);
             p.slot = t.slot;  // two parts of one template: the one it was

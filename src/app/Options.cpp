@@ -37,6 +37,7 @@ std::string usage() {
         "  --level-sheet FILE.png draw every level at rest with its solution in one PNG, then quit\n"
         "  --check-golden [NAME]  replay each level's solutions and compare their pose hashes with data/golden/\n"
         "  --accept-golden [NAME] write data/golden/ afresh from the solutions as they play now\n"
+        "  --check-reruns [NAME]  start each level's solutions, stop and start them twice more: every run the same\n"
         "  --replay FILE          play a replay (headless with --headless) and say if it is the recorded clear\n"
         "  --screenshot FILE      with --replay: a picture of the screen once the clear screen has settled\n";
 }
@@ -171,8 +172,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             checkOnly.push_back(a);
         } else if (a == "--level-sheet") {
             if (!value(i, o.levelSheet)) return false;
-        } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden") {
-            (a == "--check-levels" ? o.checkLevels : a == "--check-golden" ? o.checkGolden : o.acceptGolden) = true;
+        } else if (a == "--check-levels" || a == "--check-golden" || a == "--accept-golden" || a == "--check-reruns") {
+            (a == "--check-levels"   ? o.checkLevels
+             : a == "--check-golden" ? o.checkGolden
+             : a == "--check-reruns" ? o.checkReruns
+                                     : o.acceptGolden) = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.levelNames.push_back(argv[++i]);
         } else if (a == "--replay") {
             if (!value(i, o.replay)) return false;
@@ -183,8 +187,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (int(o.checkLevels) + int(o.checkGolden) + int(o.acceptGolden) + int(!o.replay.empty()) > 1) {
-        error = "--check-levels, --check-golden, --accept-golden and --replay go one at a time";
+    if (int(o.checkLevels) + int(o.checkGolden) + int(o.acceptGolden) + int(o.checkReruns) + int(!o.replay.empty()) > 1) {
+        error = "--check-levels, --check-golden, --accept-golden, --check-reruns and --replay go one at a time";
         return false;
     }
     if (!o.screenshot.empty() && o.replay.empty()) {

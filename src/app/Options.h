@@ -38,6 +38,7 @@ struct Options {
     bool checkLevels = false;  // --check-levels [NAME ...]
     bool checkGolden = false;  // --check-golden [NAME ...]
     bool acceptGolden = false; // --accept-golden [NAME ...]
+    bool checkReruns = false;  // --check-reruns [NAME ...]
     StatsMode stats = StatsMode::Off;  // --stats, --stats=live
     std::vector<std::string> levelNames;
     std::string replay;        // --replay FILE: play a replay, in the window or headless

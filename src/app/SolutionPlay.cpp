@@ -219,11 +219,13 @@ PlaceResult placePart(vel::Engine& engine, Runner& runner, int slot, Vec2 target
                                                             " lies off the screen, at " + formatPoint(at));
         r = runner.execute(pointerCommand(Op::Press, at));
         if (!r.ok()) return placeFailed(PlaceStatus::Failed, r.message);
-        bool took = input.pressedObject() == button;
+        vel::GameObject* got = input.pressedObject();
+        const std::string gotName = got && got != button ? got->name : "";
         runner.execute(pointerCommand(Op::Release));
-        if (!took)
-            return placeFailed(PlaceStatus::Failed,
-                               "the press on the flip button of " + what + " at " + formatPoint(at) + " landed elsewhere");
+        if (got != button)
+            return placeFailed(PlaceStatus::FlipMissed, "the press on the flip button of " + what + " at " +
+                                                            formatPoint(at) + " landed on " +
+                                                            (gotName.empty() ? std::string("nothing") : "\"" + gotName + "\""));
         runner.runFrames(kFlipSettleFrames);
         if (!held) return placeFailed(PlaceStatus::Failed, what + " was destroyed at its flip");
         if (part->hFlip() != wantH || part->vFlip() != wantV)
@@ -264,7 +266,9 @@ RunResult playPlacements(vel::Engine& engine, Runner& runner, const level::Solut
         PlaceResult placed =
             placePart(engine, runner, slot, placement.at + shift.offset, shift.angle, placement.flipH, placement.flipV);
         if (placed.ok()) continue;
-        if ((placed.status == PlaceStatus::DropRefused || placed.status == PlaceStatus::FlipUndone) && refused)
+        if ((placed.status == PlaceStatus::DropRefused || placed.status == PlaceStatus::FlipUndone ||
+             placed.status == PlaceStatus::FlipMissed) &&
+            refused)
             *refused = true;
         return failed(placed.message);
     }

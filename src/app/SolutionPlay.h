@@ -33,7 +33,9 @@ struct PlacementShift {
 /// What became of one part: placed where asked, refused by the game (the drop or the flip), out of
 /// the finger's reach (the press landed on something in front of it), or not playable at all (a
 /// flip the part cannot make...).
-enum class PlaceStatus { Placed, DropRefused, FlipUndone, PressMissed, Failed };
+// FlipMissed: the press on the part's flip button was taken by something else there (another
+// part's button, the panel): no finger can flip the part at that spot.
+enum class PlaceStatus { Placed, DropRefused, FlipUndone, FlipMissed, PressMissed, Failed };
 
 struct PlaceResult {
     PlaceStatus status = PlaceStatus::Placed;

@@ -47,11 +47,15 @@ void MoveToPosition::rideStep() {
     if (!started) {
         started = true;
         startPosition = t.position();
+        startAngles = t.localEulerAngles();
     }
     if (core::LevelManager::levelRestarted && !putBack) {
         putBack = true;
         arrived = false;
         t.setPosition(startPosition);
+        // The angle too: the body's pose written back in a run is the angle as Box2D keeps it,
+        // a hair off the one the level gave.
+        t.setLocalEulerAngles(startAngles);
         if (body) body->setVelocity({0, 0});
     }
     vel::GameObject* mark = target.get();

@@ -28,6 +28,7 @@ private:
     bool started = false;  // duringRuns: the start position is taken
     bool putBack = true;   // duringRuns: back at the start since the last run began
     vel::Vec3 startPosition;
+    vel::Vec3 startAngles;  // duringRuns: local angles at the start, given back with the position
 };
 
 }  // namespace devices

@@ -79,6 +79,13 @@ void LevelButtons::moveShelf(float dy) {
 void LevelButtons::StartStop() {
     if (!LevelManager::levelStarted && !LevelManager::canvasDisplayed) {
         LevelManager::coinsCollected = 0;
+        // Behaviours that work per frame (timers, per-frame moves) see the physics steps fall in
+        // the frames as they fell in the first run: a run after a stop is that run again.
+        vel::Engine& e = engine();
+        if (firstStartPhase)
+            e.setStepPhase(*firstStartPhase);
+        else
+            firstStartPhase = e.stepPhase();
         LevelManager::levelStarted = true;
         LevelManager::levelRestarted = false;
         showSprite(stopSprite);

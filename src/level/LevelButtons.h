@@ -1,6 +1,7 @@
 #pragma once
 // The control panel's three buttons: start/stop, pause and skip. One behaviour on each button;
 // the object's name says which one it is.
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -41,6 +42,8 @@ private:
     void showSprite(const vel::SpriteRef& sprite);
 
     std::string buttonName;
+    // Where the first start of this visit fell between two physics steps (Engine::stepPhase).
+    std::optional<double> firstStartPhase;
     int tempScenInt = 0;  // the level after this one, for the skip
 };
 

@@ -31,9 +31,11 @@ TEST(BundleTest, TheBuiltBundleUnpacksIntoAGameThatPlays) {
 
     // Every data file of the source tree went in.
     const fs::path data = phone.path() / "bundle" / "data";
-    for (const auto& e : fs::recursive_directory_iterator(test::gameDataDir()))
-        if (e.is_regular_file())
+    for (const auto& e : fs::recursive_directory_iterator(test::gameDataDir())) {
+        if (e.is_regular_file()) {
             EXPECT_TRUE(fs::exists(data / fs::relative(e.path(), test::gameDataDir()))) << e.path();
+        }
+    }
     EXPECT_EQ(app::musicDir(data), phone.path() / "bundle" / "music");
     EXPECT_TRUE(fs::exists(app::musicDir(data) / "title.ogg"));
     EXPECT_EQ(vel::gameFontPath(data), (phone.path() / "bundle" / "fonts" / "Comfortaa-Bold.ttf").string());

@@ -118,7 +118,7 @@ TEST(OptionsTest, MistakesAreRefusedWithAMessage) {
         {{"--jitter", "20"}, "--jitter needs --check-levels"},
         {{"--report", "q.md"}, "--report needs --check-levels"},
         {{"--screenshot", "c.png"}, "--screenshot needs --replay (a script takes pictures with its screenshot command)"},
-        {{"--replay", "r.json", "--check-golden"}, "--check-levels, --check-golden, --accept-golden and --replay go one at a time"},
+        {{"--replay", "r.json", "--check-golden"}, "--check-levels, --check-golden, --accept-golden, --check-reruns and --replay go one at a time"},
         {{"--headless", "--replay", "r.json", "--script", "s.txt"},
          "--replay plays the replay's level to its clear: --script, --dump, --seconds and --scene do not go with it"},
     };

@@ -103,6 +103,8 @@ TEST_F(MoverTest, ARideWaitsForTheRunCarriesWhatStandsOnItAndIsPutBackAtEachStop
     object("Lift").setActive(false);  // this scene's lift would stop time after 2 s
     vel::GameObject* sled = engine->instantiate("Mover", {-3, -1, -6});
     sled->name = "Ride";
+    sled->transform().setLocalEulerAngles({0, 0, -8});  // tilted, as a level may set it
+    const float angle = sled->transform().eulerZ();
     auto* mover = sled->getComponent<devices::MoveToPosition>();
     mover->target = engine->find("Mover Mark");  // at (1, 0)
     mover->duringRuns = true;
@@ -126,6 +128,7 @@ TEST_F(MoverTest, ARideWaitsForTheRunCarriesWhatStandsOnItAndIsPutBackAtEachStop
         stopRun();
         frames(6);
         EXPECT_EQ(pos("Ride").xy(), (vel::Vec2{-3, -1}));
+        EXPECT_EQ(sled->transform().eulerZ(), angle);  // to the bit, not as Box2D's radians give it back
         seconds(0.5);
         EXPECT_EQ(pos("Ride").xy(), (vel::Vec2{-3, -1}));  // and it waits there while stopped
     }
