@@ -211,7 +211,7 @@ void Engine::teardown(GameObject& obj) {
     for (GameObject* o : all) {
         o->destroying_ = true;
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = componentCast<Behaviour>(c.get())) {
                 if (b->destroyed_) continue;
                 if (b->awoken_) b->onDestroy();
                 b->destroyed_ = true;
@@ -249,12 +249,12 @@ void Engine::goLive(const std::vector<GameObject*>& roots) {
     for (GameObject* o : all)
         for (auto& c : o->components_) {
             c->onAttach();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
+            if (auto* b = componentCast<Behaviour>(c.get())) registerBehaviour(*b);
         }
     for (GameObject* o : all) {
         if (!o->activeInHierarchy()) continue;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = componentCast<Behaviour>(c.get())) {
                 if (b->destroyed_) continue;
                 awakeIfNeeded(*b);
                 if (b->enabled_ && !b->destroyed_) b->onEnable();
@@ -262,16 +262,25 @@ void Engine::goLive(const std::vector<GameObject*>& roots) {
     }
 }
 
-void Engine::registerBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+void Engine::registerBehaviour(Behaviour& b) {
+    behaviours_.push_back(&b);
+    startsPending_ = true;
+}
 
 void Engine::awakeIfNeeded(Behaviour& b) {
+    // Every way a behaviour comes to await its start (awoken, enabled, its object made active)
+    // passes here, so the search for one is skipped until something has.
+    startsPending_ = true;
     if (b.awoken_ || b.destroyed_ || !b.gameObject().activeInHierarchy()) return;
     b.awoken_ = true;
     b.awake();
 }
 
 void Engine::runPendingStarts() {
-    // start() may create objects whose behaviours also need starting before the next hook.
+    // start() may create objects whose behaviours also need starting before the next hook; what
+    // comes to await a start during the pass (behind the index) leaves the flag set for the next.
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b->started_ || b->destroyed_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;

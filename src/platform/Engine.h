@@ -176,6 +176,7 @@ private:
     std::string pendingScene_;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
+    bool startsPending_ = true;  // a behaviour may await its start (see runPendingStarts)
     std::vector<Behaviour*> behaviours_;  // in creation order; destroyed ones become null until compacted
     std::vector<GameObject*> destroyQueue_;
     // Pending calls by due time, in game time and in real time; equal times keep scheduling order.

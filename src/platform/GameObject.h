@@ -1,9 +1,12 @@
 #pragma once
 // Scene objects: name, tag, layer, active flag, parent and children, a transform and components.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Affine2.h"
@@ -13,6 +16,28 @@
 namespace vel {
 
 class GameObject;
+
+/// dynamic_cast<T*>(c), remembered per concrete class. A dynamic_cast walks the class tree and
+/// compares type names on every call, and the engine asks the same few questions of the same few
+/// classes many times a frame; the answer (where the T sits in the object, or that there is none)
+/// never changes for a class, so each thread keeps it.
+template <class T>
+T* componentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Seen {
+        const std::type_info* type;
+        bool is;
+        std::ptrdiff_t offset;
+    };
+    thread_local std::vector<Seen> seen;
+    const std::type_info* type = &typeid(*c);
+    char* base = reinterpret_cast<char*>(c);
+    for (const Seen& s : seen)
+        if (s.type == type) return s.is ? reinterpret_cast<T*>(base + s.offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    seen.push_back({type, t != nullptr, t ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(t)) - base : 0});
+    return t;
+}
 
 /// Local position, Euler angles (degrees; z is the one a 2D game turns) and scale, with the world
 /// values derived through the parent chain.
@@ -125,14 +150,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// On this object or the nearest ancestor that has one.
@@ -167,7 +192,7 @@ private:
     template <class T>
     void collect(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->collect<T>(out);
     }
     void refreshActive(bool parentActive);
