@@ -22,6 +22,7 @@
 #include "app/ReplayPlay.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/SolutionPlay.h"
 #include "core/LevelManager.h"
 #include "game/Registration.h"
 #include "platform/AtomicFile.h"
@@ -32,6 +33,7 @@
 #include "platform/Prefs.h"
 #include "platform/TempDir.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/services/Services.h"
 #include "support/TestEngine.h"
 
@@ -394,6 +396,38 @@ TEST_F(SolveTest, PlacesTheSolutionThroughThePointerAndStartsTheMachine) {
     r = run("solve");
     EXPECT_EQ(r.status, RunStatus::Failed);
     EXPECT_NE(r.message.find("the machine is running"), std::string::npos) << r.message;
+}
+
+// Something pressable in front of a placed part's flip button takes the press meant for it: that
+// flip is one no finger can make at that spot (a random placement crowded at the screen's edge
+// meets it), not a fault of the level, and the message names what took the press.
+class PressTaker final : public vel::Behaviour {
+public:
+    bool handlesPointer() const override { return true; }
+};
+
+TEST_F(SolveTest, AFlipButtonCoveredByAnotherPressableThingIsAFlipNoFingerCanMake) {
+    ASSERT_TRUE(run("click IntroPlay").ok());
+    runner->runFrames(18);
+    PlaceResult placed = placePart(*engine, *runner, 0, {0.4f, 0.0f}, 0, false, false);
+    ASSERT_TRUE(placed.ok()) << placed.message;
+    vel::GameObject* wedge = engine->find("Incline Right(Clone)");
+    ASSERT_NE(wedge, nullptr);
+    vel::GameObject* button = wedge->find("FlipButton");
+    ASSERT_NE(button, nullptr);
+    const vel::Vec2 at = button->transform().position().xy();
+
+    vel::GameObject& cover = engine->createObject("Cover");
+    cover.transform().setPosition({at.x, at.y, -9});
+    auto& box = cover.addComponent<vel::BoxCollider2D>();
+    box.setSize({0.2f, 0.2f});
+    box.setTrigger(true);
+    cover.addComponent<PressTaker>();
+    runner->runFrames(1);
+
+    placed = placePart(*engine, *runner, 0, {0.4f, 0.0f}, 0, true, false);
+    EXPECT_EQ(placed.status, PlaceStatus::FlipMissed) << placed.message;
+    EXPECT_NE(placed.message.find("landed on \"Cover\""), std::string::npos) << placed.message;
 }
 
 TEST_F(LevelCheckerTest, BadSolutionDataIsALoadErrorNamingTheField) {
