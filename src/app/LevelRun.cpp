@@ -200,24 +200,26 @@ RunResult playTries(vel::Engine& engine, Runner& runner, const std::vector<PartT
 
 }  // namespace
 
-LevelWorld::LevelWorld(const std::filesystem::path& data, const std::string& level) {
+Sandbox::Sandbox() {
     vel::Prefs::use(&store_);
     core::resetSharedState();
     vel::Log::clear();
     vel::Services::reset();
     vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
     vel::Screen::setSize(1280, 720);
-    try {
-        engine_ = std::make_unique<vel::Engine>(vel::EngineConfig{data});
-        engine_->system<AppFrame>();
-        game::startUp(*engine_);
-        engine_->loadSceneNow(level);
-    } catch (...) {
-        engine_.reset();
-        vel::Services::reset();
-        vel::Prefs::use(nullptr);
-        throw;
-    }
+}
+
+Sandbox::~Sandbox() {
+    vel::Services::reset();
+    vel::Prefs::use(nullptr);
+}
+
+LevelWorld::LevelWorld(const std::filesystem::path& data, const std::string& level) {
+    // A throw from here on lets the engine, then the sandbox, go as the members they are.
+    engine_ = std::make_unique<vel::Engine>(vel::EngineConfig{data});
+    engine_->system<AppFrame>();
+    game::startUp(*engine_);
+    engine_->loadSceneNow(level);
     runner_ = std::make_unique<Runner>(*engine_);
     RunResult r = runner_->execute(command(Op::Click, "IntroPlay"));
     if (r.ok())
@@ -229,8 +231,6 @@ LevelWorld::LevelWorld(const std::filesystem::path& data, const std::string& lev
 LevelWorld::~LevelWorld() {
     runner_.reset();
     engine_.reset();
-    vel::Services::reset();
-    vel::Prefs::use(nullptr);
 }
 
 RunOutcome runLevel(const std::filesystem::path& data, const std::string& level, const RunPlan& plan) {

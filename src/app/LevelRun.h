@@ -26,6 +26,19 @@ constexpr double kCheckSeconds = 30.0;
 
 /// A level loaded in a world of its own, its intro closed: the level at rest, as a player first
 /// touches it. Put back the process-wide store and services when it goes.
+/// Fresh process-wide state for one world of its own: a store, the shared level fields, the log,
+/// the services and a 1280 x 720 screen; the store and services are let go again at its end.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+private:
+    vel::PrefsStore store_;
+};
+
 class LevelWorld {
 public:
     /// Throws vel::DataError when the level's data is bad.
@@ -40,7 +53,7 @@ public:
     const std::string& introError() const { return introError_; }
 
 private:
-    vel::PrefsStore store_;
+    Sandbox sandbox_;  // first made, last gone: the engine and runner live inside it
     std::unique_ptr<vel::Engine> engine_;
     std::unique_ptr<Runner> runner_;
     std::string introError_;

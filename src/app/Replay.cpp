@@ -264,27 +264,6 @@ void collectStrings(const json& j, std::vector<std::string>& out) {
     }
 }
 
-// One world for one recorded run: a fresh store, shared state and services, as the checker's runs.
-class Sandbox {
-public:
-    Sandbox() {
-        vel::Prefs::use(&store_);
-        core::resetSharedState();
-        vel::Log::clear();
-        vel::Services::reset();
-        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
-        vel::Screen::setSize(1280, 720);
-    }
-    ~Sandbox() {
-        vel::Services::reset();
-        vel::Prefs::use(nullptr);
-    }
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-
-private:
-    vel::PrefsStore store_;
-};
 
 }  // namespace
 

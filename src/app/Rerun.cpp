@@ -80,32 +80,17 @@ private:
 class World {
 public:
     World(const fs::path& data, const std::string& level) {
-        vel::Prefs::use(&store_);
-        core::resetSharedState();
-        vel::Log::clear();
-        vel::Services::reset();
-        vel::Services::install(std::make_unique<vel::DesktopLinks>(""));
-        vel::Screen::setSize(1280, 720);
-        try {
-            engine_ = std::make_unique<vel::Engine>(vel::EngineConfig{data});
-            engine_->system<AppFrame>();
-            engine_->system<ReplayRecorder>();
-            hashes_ = &engine_->system<StepHashes>();
-            game::startUp(*engine_);
-            engine_->loadSceneNow(level);
-        } catch (...) {
-            engine_.reset();
-            vel::Services::reset();
-            vel::Prefs::use(nullptr);
-            throw;
-        }
+        engine_ = std::make_unique<vel::Engine>(vel::EngineConfig{data});
+        engine_->system<AppFrame>();
+        engine_->system<ReplayRecorder>();
+        hashes_ = &engine_->system<StepHashes>();
+        game::startUp(*engine_);
+        engine_->loadSceneNow(level);
         runner_ = std::make_unique<Runner>(*engine_);
     }
     ~World() {
         runner_.reset();
         engine_.reset();
-        vel::Services::reset();
-        vel::Prefs::use(nullptr);
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -165,7 +150,7 @@ public:
     const std::vector<RerunTrace>& runs() const { return hashes_->runs; }
 
 private:
-    vel::PrefsStore store_;
+    Sandbox sandbox_;  // first made, last gone
     std::unique_ptr<vel::Engine> engine_;
     std::unique_ptr<Runner> runner_;
     StepHashes* hashes_ = nullptr;

@@ -815,34 +815,15 @@ void PhysicsWorld::forEachCandidate(size_t self, Fn&& fn) {
         }
         return;
     }
-    struct Query final : b2QueryCallback {
-        explicit Query(std::vector<Collider2D*>& v) : found(v) { found.clear(); }
-        b2Fixture* f = nullptr;
-        Collider2D* self = nullptr;
-        std::vector<Collider2D*>& found;
-        bool ReportFixture(b2Fixture* g) override {
-            Collider2D* o = colliderOf(g);
-            if (!o || o == self || g->GetBody() == f->GetBody()) return true;
-            if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) return true;
-            if (std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
-            return true;
-        }
-    } q(foundScratch_);
-    q.self = &c;
-    for (b2Fixture* f : c.fixtures_) {
-        q.f = f;
-        world_->QueryAABB(&q, f->GetAABB(0));
-    }
-    sortByCreation(q.found);
-    for (Collider2D* o : q.found) fn(*o);
+    for (Collider2D* o : treeOverlaps(c, false)) fn(*o);
 }
 
-template <class Fn>
-void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
+const std::vector<Collider2D*>& PhysicsWorld::treeOverlaps(Collider2D& c, bool exact) {
     struct Query final : b2QueryCallback {
         explicit Query(std::vector<Collider2D*>& v) : found(v) { found.clear(); }
         b2Fixture* f = nullptr;
         Collider2D* self = nullptr;
+        bool exact = false;
         std::vector<Collider2D*>& found;
         bool ReportFixture(b2Fixture* g) override {
             Collider2D* o = colliderOf(g);
@@ -850,19 +831,25 @@ void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
             if (std::find(found.begin(), found.end(), o) != found.end()) return true;
             // The tree holds padded boxes; the fixtures' own boxes rule most candidates out cheaply.
             if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) return true;
-            if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                              g->GetBody()->GetTransform()))
+            if (!exact || b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
+                                        g->GetBody()->GetTransform()))
                 found.push_back(o);
             return true;
         }
     } q(foundScratch_);
     q.self = &c;
+    q.exact = exact;
     for (b2Fixture* f : c.fixtures_) {
         q.f = f;
         world_->QueryAABB(&q, f->GetAABB(0));
     }
     sortByCreation(q.found);
-    for (Collider2D* o : q.found) fn(*o);
+    return q.found;
+}
+
+template <class Fn>
+void PhysicsWorld::forEachOverlap(Collider2D& c, Fn&& fn) {
+    for (Collider2D* o : treeOverlaps(c, true)) fn(*o);
 }
 
 namespace {

@@ -205,6 +205,9 @@ private:
     void forEachOverlap(Collider2D& c, Fn&& fn);
     template <class Fn>
     void forEachCandidate(size_t self, Fn&& fn);
+    /// Colliders of other bodies that `c`'s fixtures meet, found through Box2D's tree, in creation
+    /// order: those whose boxes meet, or (exact) whose shapes touch. Held in foundScratch_.
+    const std::vector<Collider2D*>& treeOverlaps(Collider2D& c, bool exact);
     /// Whether any fixture of `first` touches one of `second`, tested with `first`'s shapes first.
     bool overlaps(const Collider2D& first, const Collider2D& second) const;
     std::vector<Collider2D*> query(const b2Shape& shape, const b2Transform& xf);
